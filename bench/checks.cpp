@@ -127,31 +127,36 @@ CheckResult checkListing(const std::string& text, std::uint64_t lines, std::uint
     CheckResult r;
     const std::string prefix = name + "(";
     std::size_t pos = 0;
-    std::string_view last;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) {
             r.error = "last line has no line end";
             return r;
         }
-        last = std::string_view(text.data() + pos, end - pos);
         ++r.values;
+        if (end + 1 == text.size()) {
+            std::string_view last(text.data() + pos, end - pos);
+            if (last != status)
+                r.error = "last line is \"" + std::string(last.substr(0, 80)) + "\", expected \"" + status + "\"";
+            break;
+        }
+        // Every other line is a run of "atom. " with the selected name.
         for (std::size_t a = pos; a < end;) {
             std::size_t stop = text.find(". ", a);
-            if (stop == std::string::npos || stop >= end)
-                break;
-            if (text.compare(a, prefix.size(), prefix) != 0 && text.compare(a, stop - a, name) != 0)
-                break; // not an atom line; the status line ends the report
+            bool named = stop < end && (text.compare(a, prefix.size(), prefix) == 0
+                                        || text.compare(a, stop - a, name) == 0);
+            if (!named) {
+                r.error = "line " + std::to_string(r.values) + ": not a listed " + name + " atom";
+                return r;
+            }
             ++r.items;
             a = stop + 2;
         }
         pos = end + 1;
     }
-    if (r.values != lines)
+    if (r.error.empty() && r.values != lines)
         r.error = std::to_string(r.values) + " lines, expected " + std::to_string(lines);
-    else if (last != status)
-        r.error = "last line is \"" + std::string(last.substr(0, 80)) + "\", expected \"" + status + "\"";
-    else if (r.items != atoms)
+    else if (r.error.empty() && r.items != atoms)
         r.error = std::to_string(r.items) + " atoms listed, expected " + std::to_string(atoms);
     return r;
 }
