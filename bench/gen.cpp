@@ -1,8 +1,8 @@
 // benchgen: makes the benchmark inputs and checks the programs' outputs.
 //   benchgen facts BYTES SEED OUT            fact file; prints its counts
 //   benchgen vocab SEED                      declaration words, one a line
-//   benchgen answers BYTES ATOMS SEED OUT [query]
-//                                            solver output; prints its counts
+//   benchgen answers BYTES ATOMS SEED OUT    solver output; prints its counts
+//   benchgen query BYTES ATOMS SEED OUT      the same with a query line
 //   benchgen check-structure FILE            structure file well formed
 //   benchgen check-listing FILE LINES ATOMS NAME STATUS
 //   benchgen compare FILE FILE               byte-identical outputs
@@ -52,7 +52,7 @@ int vocab(const std::vector<std::string>& a)
 
 int answers(const std::vector<std::string>& a)
 {
-    bool query = a.size() > 6 && a[6] == "query";
+    bool query = a[1] == "query";
     Sink out = openSink(a[5]);
     AnswerStats st = writeAnswers(out, number(a[2]), static_cast<std::uint32_t>(number(a[3])),
                                   number(a[4]), query);
@@ -86,7 +86,7 @@ int compare(const std::vector<std::string>& a)
 int usage()
 {
     std::fprintf(stderr, "usage: benchgen facts BYTES SEED OUT | vocab SEED | "
-                         "answers BYTES ATOMS SEED OUT [query] | check-structure FILE | "
+                         "answers|query BYTES ATOMS SEED OUT | check-structure FILE | "
                          "check-listing FILE LINES ATOMS NAME STATUS | compare FILE FILE\n");
     return exitUsage;
 }
@@ -98,7 +98,7 @@ int run(const std::vector<std::string>& a)
         return facts(a);
     if (cmd == "vocab" && a.size() == 3)
         return vocab(a);
-    if (cmd == "answers" && (a.size() == 6 || a.size() == 7))
+    if ((cmd == "answers" || cmd == "query") && a.size() == 6)
         return answers(a);
     if (cmd == "check-structure" && a.size() == 3)
         return report(a[2], checkStructure(readFile(a[2])));

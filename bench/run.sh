@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks both programs beside cat, wc -l and sort on generated inputs, after
 # checking that their outputs are well formed and the same whether the input
-# comes from a file or through a pipe. Prints one table and the targets.
+# comes from a file or through a pipe fed in 4093-byte writes (reads then end
+# at other places). Prints one table and the targets.
 #   BIN=<build dir> bash bench/run.sh [--quick]
 # BENCH_DIR (default /tmp/factbridge-bench) holds the inputs; they are removed
 # at the end unless BENCH_KEEP=1, and reused when a kept set is found.
@@ -137,11 +138,12 @@ bench_facts() {
     baselines "$name" "$file" "$mb" sort
     [ $have_fc = 1 ] || return 0
 
-    # Well formed, and the same through a pipe (other read sizes) as from the file.
+    # Well formed, and the same when the input arrives through a pipe in
+    # writes of an odd size (so reads end at other places) as from the file.
     "$fc" "$file" "$dir/structure" "${words[@]}" </dev/null \
         || die "factconv failed on $name"
     "$gen" check-structure "$dir/structure" >/dev/null || die "factconv: bad structure for $name"
-    cat "$file" | "$fc" - "$dir/structure.pipe" "${words[@]}" \
+    dd if="$file" bs=4093 status=none | "$fc" - "$dir/structure.pipe" "${words[@]}" \
         || die "factconv failed on $name through a pipe"
     "$gen" compare "$dir/structure" "$dir/structure.pipe" \
         || die "factconv: $name gives different output through a pipe"
@@ -168,7 +170,7 @@ declare -A af_mbs af_wc_ratio af_rss_ratio afq_mbs afq_wc_ratio afq_rss_mb afq_f
 bench_answers() {
     local mb=$1 name=answers-${1}MB qname=query-${1}MB
     make_input "$name" answers $((mb * 1000000)) "$atoms_per_set" "$seed"
-    make_input "$qname" answers $((mb * 1000000)) "$atoms_per_set" "$seed" query
+    make_input "$qname" query $((mb * 1000000)) "$atoms_per_set" "$seed"
     local file=$dir/$name qfile=$dir/$qname
     baselines "$name" "$file" "$mb"
     [ $have_af = 1 ] || return 0
@@ -178,7 +180,7 @@ bench_answers() {
     "$af" "$filter" <"$file" >"$dir/report" || die "answerfilter failed on $name"
     "$gen" check-listing "$dir/report" "$(meta "$name" lines)" "$(meta "$name" selected)" \
         "$filter" "ANSWER SET FOUND" >/dev/null || die "answerfilter: bad report for $name"
-    cat "$file" | "$af" "$filter" >"$dir/report.pipe" || die "answerfilter failed on $name through a pipe"
+    dd if="$file" bs=4093 status=none | "$af" "$filter" >"$dir/report.pipe" || die "answerfilter failed on $name through a pipe"
     "$gen" compare "$dir/report" "$dir/report.pipe" \
         || die "answerfilter: $name gives a different report through a pipe"
 
@@ -193,7 +195,7 @@ bench_answers() {
     printf '%s\n' "$(meta "$qname" query)" >"$dir/expected"
     "$af" "$filter" <"$qfile" >"$dir/report" || die "answerfilter failed on $qname"
     "$gen" compare "$dir/report" "$dir/expected" || die "answerfilter: wrong query answer for $qname"
-    cat "$qfile" | "$af" "$filter" >"$dir/report.pipe" || die "answerfilter failed on $qname through a pipe"
+    dd if="$qfile" bs=4093 status=none | "$af" "$filter" >"$dir/report.pipe" || die "answerfilter failed on $qname through a pipe"
     "$gen" compare "$dir/report" "$dir/report.pipe" \
         || die "answerfilter: $qname gives a different report through a pipe"
 
