@@ -1,0 +1,90 @@
+// Whole reporter runs in-process: the report for each input and filter list,
+// identical at every block size the input is read with.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "block_sizes.h"
+#include "filter.h"
+
+namespace {
+
+struct RunCase {
+    std::string name;
+    std::string input;
+    std::string filter;
+    std::string out;
+    std::string err;  // "syntax error\n" or nothing
+};
+
+const std::string kSyntax = "syntax error\n";
+
+std::vector<RunCase> runCases() {
+    std::vector<RunCase> cases = {
+        // The examples every reader of the README sees.
+        {"listing", "p(a,b) q r(x)\nSATISFIABLE\n", "p,r", "p(a,b). r(x). \nANSWER SET FOUND\n", ""},
+        {"listing, optimum", "p(1) q\np(2)\nOPTIMUM FOUND\n", "p", "p(1). \np(2). \nOPTIMUM FOUND\n", ""},
+        {"blank line is an empty answer set", "p q\n\nq\nSATISFIABLE\n", "q", "q. \n\nq. \nANSWER SET FOUND\n", ""},
+        {"query holds", "? p(a) ?\np(a) q\np(b)\nSATISFIABLE\n", "q", "p(a).\n", ""},
+        {"query only in a later set", "? p(b) ?\np(a) q\np(b)\nSATISFIABLE\n", "q", "\n", ""},
+        {"query without satisfiable", "? p ?\np\nUNSATISFIABLE\n", "p", "INCONSISTENT\n", ""},
+        {"two statuses in order", "SATISFIABLE\nUNSATISFIABLE\n", "p", "ANSWER SET FOUND\nINCONSISTENT\n", ""},
+        {"unknown hides everything", "p\nUNKNOWN\nSATISFIABLE\n", "p", "UNKNOWN\n", ""},
+        {"empty filter list", "p q\n", "", "\n", ""},
+        // Filter list and selection.
+        {"empty filter, several sets", "p q\n\nr\n", "", "\n\n\n", ""},
+        {"blank after a comma selects nothing", "p q\n", "p, q", "p. \n", ""},
+        {"repeated name", "p q\n", "p,p", "p. \n", ""},
+        {"empty field", "p q r\n", "p,,q", "p. q. \n", ""},
+        {"arguments play no part", "p p(a,b) q(p)\n", "p", "p. p(a,b). \n", ""},
+        {"case matters", "P p\n", "p", "p. \n", ""},
+        {"an atom twice is listed twice", "p p\n", "p", "p. p. \n", ""},
+        // Status lines.
+        {"status line twice", "SATISFIABLE\nSATISFIABLE\n", "p", "ANSWER SET FOUND\n", ""},
+        {"three statuses in fixed order", "p\nOPTIMUM FOUND\nUNSATISFIABLE\nSATISFIABLE\n", "p",
+         "p. \nANSWER SET FOUND\nINCONSISTENT\nOPTIMUM FOUND\n", ""},
+        {"keyword after a space is an atom", " SATISFIABLE\n", "SATISFIABLE", "SATISFIABLE. \n", ""},
+        // Query mode.
+        {"later query line is answered", "? p ?\n? q ?\nq\nSATISFIABLE\n", "", "q.\n", ""},
+        {"query line after the answer sets", "p(a) q\n? q ?\nSATISFIABLE\n", "p", "q.\n", ""},
+        {"query atom twice in the first set", "? p ?\np p\nSATISFIABLE\n", "", "p.\n", ""},
+        {"query arguments must match", "? p(a,b) ?\np(b,a) p(a)\nSATISFIABLE\n", "p", "\n", ""},
+        {"query, no answer set", "? p ?\nSATISFIABLE\n", "p", "\n", ""},
+        {"query, empty first set", "? p ?\n\np\nSATISFIABLE\n", "p", "\n", ""},
+        {"query hidden by unknown", "? p ?\np\nSATISFIABLE\nUNKNOWN\n", "p", "UNKNOWN\n", ""},
+        // Line ends.
+        {"cr lf lines", "p\r\nq\r\nSATISFIABLE\r\n", "p,q", "p. \n\nq. \n\n\nANSWER SET FOUND\n", ""},
+        // Stopped by a syntax error: the report covers what came before.
+        {"empty input", "", "p", "\n", kSyntax},
+        {"last line without line end", "p q", "p", "p. \n", kSyntax},
+        {"status without line end", "SATISFIABLE", "p", "", kSyntax},
+        {"error before a status line", "p(f(a))\nSATISFIABLE\n", "p", "\n", kSyntax},
+        {"query line cut short", "p\n? p\nSATISFIABLE\n", "p", "p. \n", kSyntax},
+        {"longer run stopping mid-line",
+         "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
+         "Time : 0.02s (search: 0.01s)\nUNKNOWN\n",
+         "edge,node,Time", "\n\nedge(a,b). node(a). node(b). \n\n\nTime. \nANSWER SET FOUND\n", kSyntax},
+    };
+    // A name longer than the default block, in a later answer set, listed and not.
+    std::string longName(kDefaultBlockSize * 2 + 3, 'n');
+    cases.push_back({"identifier longer than a block", "a\nx " + longName + "(" + longName + ") y\nSATISFIABLE\n",
+                     "x,y," + longName, "\nx. " + longName + "(" + longName + "). y. \nANSWER SET FOUND\n", ""});
+    cases.push_back({"long identifier not selected", "a\nx " + longName + "(" + longName + ") y\nSATISFIABLE\n",
+                     "x,y", "\nx. y. \nANSWER SET FOUND\n", ""});
+    return cases;
+}
+
+TEST(AnswerFilter, SameReportAtEveryBlockSize) {
+    for (const RunCase& c : runCases()) {
+        for (size_t blockSize : kBlockSizes) {
+            SCOPED_TRACE(c.name + " / block " + std::to_string(blockSize));
+            FilterResult result = runAnswerFilter(c.input, c.filter, blockSize);
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.status, kExitOk);
+        }
+    }
+}
+
+}  // namespace
