@@ -9,8 +9,7 @@
 #include "report.h"
 
 FilterResult runAnswerFilter(Reader reader, const std::string& filterList) {
-    FilterSet filter;
-    split(filterList, ',', filter);
+    Filter filter = makeFilter(filterList);
     Scanner scanner = makeScanner(reader);
     ParseResults results;
     FilterResult result;

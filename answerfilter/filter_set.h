@@ -1,7 +1,9 @@
 // The set of predicate names to list, made from the comma-separated filter
-// list by split.
+// list by split, with a quick test that rejects most names without a lookup.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <functional>
 #include <set>
 #include <string>
@@ -28,7 +30,22 @@ void split(const std::string& text, char delimiter, Collection& collection) {
     }
 }
 
-// True when name is one of the entries, byte for byte.
-inline bool isSelected(const FilterSet& filter, std::string_view name) {
-    return filter.find(name) != filter.end();
+// Every atom name is looked up, so the set carries the first bytes and the
+// lengths of its entries: most names fail one of these before any comparison.
+struct Filter {
+    FilterSet names;
+    std::array<bool, 256> firstBytes{};
+    std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
+};
+
+inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
+
+// The filter made from the comma-separated filter list.
+Filter makeFilter(const std::string& filterList);
+
+// True when name is one of the entries, byte for byte. Inline: it runs for
+// every atom of the input.
+inline bool isSelected(const Filter& filter, std::string_view name) {
+    return !name.empty() && filter.firstBytes[static_cast<unsigned char>(name[0])] &&
+           filter.lengths.test(lengthBit(name.size())) && filter.names.find(name) != filter.names.end();
 }

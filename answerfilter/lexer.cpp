@@ -4,38 +4,12 @@
 #include "lexer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
 
+#include "byte_class.h"
+
 namespace {
-
-enum ByteClass : unsigned char {
-    kSkip,  // blanks and every byte the grammar has no use for
-    kIdent,
-    kLParen,
-    kRParen,
-    kComma,
-    kNewline,
-    kQuery,
-};
-
-constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> table{};  // kSkip everywhere, byte 0 (the sentinel) included
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdent;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdent;
-    for (int c = '0'; c <= '9'; ++c) table[c] = kIdent;
-    table['_'] = kIdent;
-    table['('] = kLParen;
-    table[')'] = kRParen;
-    table[','] = kComma;
-    table['\n'] = kNewline;
-    table['\r'] = kNewline;
-    table['?'] = kQuery;
-    return table;
-}();
-
-ByteClass classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
 // Moves the bytes from scanner.mark on to the front of the buffer (growing it
 // geometrically when they fill it) and reads one more block after them.

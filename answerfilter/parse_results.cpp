@@ -17,7 +17,7 @@ void openAnswerSet(ParseResults& r) {
     ++r.tuples.count;
 }
 
-AtomUse atomUse(const ParseResults& r, const FilterSet& filter, std::string_view name) {
+AtomUse atomUse(const ParseResults& r, const Filter& filter, std::string_view name) {
     AtomUse use;
     use.listed = listingWanted(r) && isSelected(filter, name);
     // The first answer set answers a query line that may still come; under

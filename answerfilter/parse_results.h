@@ -41,7 +41,7 @@ struct AtomUse {
 void openAnswerSet(ParseResults& results);
 
 // Says where an atom named name, about to be added to the last answer set, goes.
-AtomUse atomUse(const ParseResults& results, const FilterSet& filter, std::string_view name);
+AtomUse atomUse(const ParseResults& results, const Filter& filter, std::string_view name);
 
 // Appends atom to the last answer set, as far as use says it is needed.
 void appendAtom(ParseResults& results, const Tuple& atom, AtomUse use);

@@ -5,6 +5,11 @@
 // once its line end has been read, before the next line's first token.
 #include "parser.h"
 
+#include <string_view>
+#include <vector>
+
+#include "line_skim.h"
+
 namespace {
 
 // No lookahead token: the last one has been consumed.
@@ -14,10 +19,11 @@ enum Flow { kGoOn, kSyntax, kFatal };
 
 struct Parser {
     Scanner& scanner;
-    const FilterSet& filter;
+    const Filter& filter;
     ParseResults& results;
     int yychar = YYEMPTY;
     Tuple atom;  // the atom being read, filled only when it is kept
+    std::vector<std::string_view> picked;  // scratch space of the line skim
 };
 
 Flow advance(Parser& p) {
@@ -120,9 +126,10 @@ void yyerror(std::string& errors, const char* message) {
 }
 
 // input: line | input line
-int yyparse(Scanner& scanner, const FilterSet& filter, ParseResults& results, std::string& errors) {
-    Parser p{scanner, filter, results, YYEMPTY, Tuple{}};
+int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
+    Parser p{scanner, filter, results, YYEMPTY, Tuple{}, {}};
     for (bool anyLine = false;; anyLine = true) {
+        if (skimAnswerSetLine(scanner, filter, results, p.picked)) continue;
         if (advance(p) == kFatal) return PARSE_SCANNER_FATAL;
         if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         Flow f = parseLine(p);

@@ -16,7 +16,7 @@ inline constexpr int PARSE_SCANNER_FATAL = 3;  // the scanner stopped; scanner.f
 // Reads tokens from scanner and records into results what the report over
 // filter can print, running each action as soon as its rule is recognised.
 // Reads no token after the first syntax error, which it reports through yyerror.
-int yyparse(Scanner& scanner, const FilterSet& filter, ParseResults& results, std::string& errors);
+int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors);
 
 // Appends message and a line feed to errors (the text for standard error).
 void yyerror(std::string& errors, const char* message);

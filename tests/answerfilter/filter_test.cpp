@@ -1,5 +1,6 @@
 // Whole reporter runs in-process: the report for each input and filter list,
 // identical at every block size the input is read with.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,61 @@ TEST(AnswerFilter, SameReportAtEveryBlockSize) {
             EXPECT_EQ(result.err, c.err);
             EXPECT_EQ(result.status, kExitOk);
         }
+    }
+}
+
+// Solver-like text with now and then a byte sequence that breaks a line.
+std::string randomSolverOutput(std::mt19937& random) {
+    auto pick = [&](const std::vector<std::string>& options) {
+        return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(random)];
+    };
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const std::vector<std::string> names = {"p", "q", "a", "sel", "SATISFIABLE", "OPTIMUM", "UNKNOWN", "x_1"};
+    const std::vector<std::string> fillers = {" ", " ", "  ", "\t", ":", "-", std::string(1, '\0'), "\xff"};
+    const std::vector<std::string> breakers = {"(", ")", ",", "?", "\n", "\r", " FOUND", "()", "p(", ")(",
+                                               "a b", "SATISFIABLE\n"};
+    std::string text;
+    int lines = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int l = 0; l < lines; ++l) {
+        std::string line;
+        if (chance(15)) {
+            line = pick({"SATISFIABLE", "UNSATISFIABLE", "UNKNOWN", "OPTIMUM FOUND", "? p ?", "? sel(a) ?", ""});
+        } else {
+            int atoms = std::uniform_int_distribution<int>(1, 5)(random);
+            for (int a = 0; a < atoms; ++a) {
+                if (a > 0 || chance(10)) line += pick(fillers);
+                line += pick(names);
+                int args = std::uniform_int_distribution<int>(-2, 3)(random);
+                for (int i = 0; i < args; ++i) {
+                    line += i == 0 ? "(" : ",";
+                    if (chance(20)) line += pick(fillers);
+                    line += pick(names);
+                }
+                if (args > 0) line += ")";
+            }
+        }
+        if (chance(20)) {
+            size_t at = std::uniform_int_distribution<size_t>(0, line.size())(random);
+            line.insert(at, pick(breakers));
+        }
+        text += line;
+        if (l + 1 < lines || chance(80)) text += pick({"\n", "\n", "\n", "\r\n", "\r"});
+    }
+    return text;
+}
+
+// Whole lines in the buffer are read byte by byte, others token by token; a
+// buffer of one byte never holds a whole line. Both must agree on every input.
+TEST(AnswerFilter, WholeLinesAndTokensAgree) {
+    std::mt19937 random(20240601);
+    for (int i = 0; i < 4000; ++i) {
+        std::string input = randomSolverOutput(random);
+        std::string filter = i % 3 == 0 ? "sel,p" : i % 3 == 1 ? "a,SATISFIABLE,x_1" : "";
+        FilterResult byToken = runAnswerFilter(input, filter, 1);
+        FilterResult byLine = runAnswerFilter(input, filter, kDefaultBlockSize);
+        SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
+        ASSERT_EQ(byLine.out, byToken.out);
+        ASSERT_EQ(byLine.err, byToken.err);
     }
 }
 

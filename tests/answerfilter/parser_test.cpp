@@ -15,8 +15,7 @@
 namespace {
 
 // Names that select every atom of the cases below except those named z.
-const FilterSet kFilter = {"Answer", "1",      "p",    "q",      "r",    "a",   "b",    "x",
-                           "SATISFIABLE", "Solving", "edge", "node", "Models", "Time", "0"};
+const Filter kFilter = makeFilter("Answer,1,p,q,r,a,b,x,SATISFIABLE,Solving,edge,node,Models,Time,0");
 
 // The results in one line: each answer set of the listing in brackets, the
 // first answer set as stored, then the flags and the query atom.

@@ -41,12 +41,25 @@ TEST(Split, FieldsInOrder) {
 }
 
 TEST(Split, AddsToWhatTheSetHolds) {
-    FilterSet filter = {"q"};
-    split("p,p,,r", ',', filter);
-    EXPECT_EQ(filter, (FilterSet{"", "p", "q", "r"}));
-    EXPECT_TRUE(isSelected(filter, "r"));
-    EXPECT_FALSE(isSelected(filter, "R"));
-    EXPECT_FALSE(isSelected(filter, "p "));
+    FilterSet names = {"q"};
+    split("p,p,,r", ',', names);
+    EXPECT_EQ(names, (FilterSet{"", "p", "q", "r"}));
+}
+
+// Membership is exact; the quick test on first byte and length must never
+// reject a name that is in the set, however long.
+TEST(Split, Membership) {
+    std::string longName(100, 'x');
+    Filter filter = makeFilter("p,,node,Q_1," + longName);
+    for (std::string name : {"p", "node", "Q_1", longName.c_str()}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isSelected(filter, name));
+    }
+    std::string longer = longName + "x";
+    for (std::string name : {"P", "nod", "nodes", "q_1", "", "x", longer.c_str()}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(isSelected(filter, name));
+    }
 }
 
 }  // namespace
