@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_buffer.h"
 #include "reader.h"
 
 // Exit statuses of the program.
@@ -14,7 +15,7 @@ inline constexpr int kExitUsage = 1;    // the filter list is missing
 inline constexpr int kExitFailure = 2;  // input unreadable or output unwritable
 
 struct FilterResult {
-    std::string out;  // the report, for standard output
+    ByteBuffer out;   // the report, for standard output
     std::string err;  // messages, for standard error
     int status = kExitOk;
 };

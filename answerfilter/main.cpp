@@ -68,5 +68,5 @@ int main(int argc, char** argv) {
     FilterResult result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), argv[1]);
     writeAll(STDERR_FILENO, result.err);  // nowhere left to report a failure here
     if (result.status != kExitOk) return result.status;
-    return finishOutput(result.out);
+    return finishOutput(result.out.view());
 }

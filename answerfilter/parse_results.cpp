@@ -5,16 +5,21 @@
 
 namespace {
 
-// Once a query line or an UNKNOWN line has been read, no listing is printed.
-bool listingWanted(const ParseResults& r) { return !r.query && !r.isunknown; }
-
 void release(std::string& text) { std::string().swap(text); }
 
 }  // namespace
 
+// Once a query line or an UNKNOWN line has been read, no listing is printed.
+bool listingWanted(const ParseResults& r) { return !r.query && !r.isunknown; }
+
 void openAnswerSet(ParseResults& r) {
-    if (listingWanted(r) && r.tuples.count > 0) r.tuples.listing += '\n';
+    if (listingWanted(r) && r.tuples.count > 0) append(r.tuples.listing, "\n");
     ++r.tuples.count;
+}
+
+void appendListed(ParseResults& r, std::string_view printed) {
+    append(r.tuples.listing, printed);
+    append(r.tuples.listing, " ");
 }
 
 AtomUse atomUse(const ParseResults& r, const Filter& filter, std::string_view name) {
@@ -28,8 +33,9 @@ AtomUse atomUse(const ParseResults& r, const Filter& filter, std::string_view na
 
 void appendAtom(ParseResults& r, const Tuple& atom, AtomUse use) {
     if (use.listed) {
-        appendPrinted(r.tuples.listing, atom);
-        r.tuples.listing += ' ';
+        std::string printed;
+        appendPrinted(printed, atom);
+        appendListed(r, printed);
     }
     if (use.first) appendPrinted(r.tuples.first, atom);
 }

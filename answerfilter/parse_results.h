@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_buffer.h"
 #include "filter_set.h"
 #include "tuple.h"
 
@@ -15,7 +16,7 @@
 // exactly when the atoms are, and a run of them splits uniquely after each ".".
 struct Tuples {
     size_t count = 0;     // answer sets opened so far
-    std::string listing;  // selected atoms, each printed with a blank after it;
+    ByteBuffer listing;   // selected atoms, each printed with a blank after it;
                           // a line feed before each answer set but the first
     std::string first;    // every atom of the first answer set, printed, back to back
 };
@@ -45,6 +46,14 @@ AtomUse atomUse(const ParseResults& results, const Filter& filter, std::string_v
 
 // Appends atom to the last answer set, as far as use says it is needed.
 void appendAtom(ParseResults& results, const Tuple& atom, AtomUse use);
+
+// True while listed atoms can still reach the report (no query line and no
+// UNKNOWN line read so far).
+bool listingWanted(const ParseResults& results);
+
+// Appends printed, the printed form of a selected atom of the last answer
+// set, to the listing.
+void appendListed(ParseResults& results, std::string_view printed);
 
 // Records atom as the query atom, replacing any earlier one.
 void setQuery(ParseResults& results, Tuple&& atom);

@@ -5,10 +5,9 @@
 // once its line end has been read, before the next line's first token.
 #include "parser.h"
 
-#include <string_view>
-#include <vector>
+#include <string>
 
-#include "line_skim.h"
+#include "atom_skim.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ struct Parser {
     ParseResults& results;
     int yychar = YYEMPTY;
     Tuple atom;  // the atom being read, filled only when it is kept
-    std::vector<std::string_view> picked;  // scratch space of the line skim
+    std::string printed;  // scratch space of the atom skim
 };
 
 Flow advance(Parser& p) {
@@ -69,6 +68,11 @@ Flow parseAnswerSetLine(Parser& p) {
     openAnswerSet(p.results);
     for (;;) {
         if (p.yychar != STRING) return kSyntax;
+        if (skimAtoms(p.scanner, p.filter, p.results, p.printed) > 0) {
+            if (advance(p) == kFatal) return kFatal;
+            if (p.yychar == NEWLINE) return kGoOn;
+            continue;
+        }
         AtomUse use = atomUse(p.results, p.filter, p.scanner.yytext);
         if (Flow f = parseAtom(p, use.kept()); f != kGoOn) return f;
         if (use.kept()) appendAtom(p.results, p.atom, use);
@@ -129,7 +133,6 @@ void yyerror(std::string& errors, const char* message) {
 int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
     Parser p{scanner, filter, results, YYEMPTY, Tuple{}, {}};
     for (bool anyLine = false;; anyLine = true) {
-        if (skimAnswerSetLine(scanner, filter, results, p.picked)) continue;
         if (advance(p) == kFatal) return PARSE_SCANNER_FATAL;
         if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         Flow f = parseLine(p);

@@ -2,22 +2,29 @@
 // largest part of it is never copied.
 #include "report.h"
 
-std::string makeReport(ParseResults& r) {
-    if (r.isunknown) return "UNKNOWN\n";
-    std::string out;
+#include <string>
+
+ByteBuffer makeReport(ParseResults& r) {
+    ByteBuffer out;
+    if (r.isunknown) {
+        append(out, "UNKNOWN\n");
+        return out;
+    }
     if (!r.query) {
         out = std::move(r.tuples.listing);
-        if (r.tuples.count > 0) out += '\n';  // the line end of the last answer set
+        if (r.tuples.count > 0) append(out, "\n");  // the line end of the last answer set
     }
     if (r.hassat) {
         if (!r.query) {
-            out += "ANSWER SET FOUND\n";
+            append(out, "ANSWER SET FOUND\n");
         } else {
-            if (firstSetHolds(r.tuples, r.querytuple)) appendPrinted(out, r.querytuple);
-            out += '\n';
+            std::string answer;
+            if (firstSetHolds(r.tuples, r.querytuple)) appendPrinted(answer, r.querytuple);
+            answer += '\n';
+            append(out, answer);
         }
     }
-    if (r.hasunsat) out += "INCONSISTENT\n";
-    if (r.hasoptim) out += "OPTIMUM FOUND\n";
+    if (r.hasunsat) append(out, "INCONSISTENT\n");
+    if (r.hasoptim) append(out, "OPTIMUM FOUND\n");
     return out;
 }

@@ -2,10 +2,9 @@
 // line per status reported, or "UNKNOWN" alone.
 #pragma once
 
-#include <string>
-
+#include "byte_buffer.h"
 #include "parse_results.h"
 
 // Returns the complete report text for results. Takes the listing out of
 // results rather than copying it, since it may be most of the memory in use.
-std::string makeReport(ParseResults& results);
+ByteBuffer makeReport(ParseResults& results);

@@ -81,7 +81,7 @@ TEST(AnswerFilter, SameReportAtEveryBlockSize) {
         for (size_t blockSize : kBlockSizes) {
             SCOPED_TRACE(c.name + " / block " + std::to_string(blockSize));
             FilterResult result = runAnswerFilter(c.input, c.filter, blockSize);
-            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(result.out.view(), c.out);
             EXPECT_EQ(result.err, c.err);
             EXPECT_EQ(result.status, kExitOk);
         }
@@ -128,8 +128,10 @@ std::string randomSolverOutput(std::mt19937& random) {
     return text;
 }
 
-// Whole lines in the buffer are read byte by byte, others token by token; a
-// buffer of one byte never holds a whole line. Both must agree on every input.
+// Atoms of later answer sets that lie whole in the buffer are read byte by
+// byte, all others token by token. With one-byte reads the buffer seldom
+// holds a whole atom, so the token parser does nearly all the work there;
+// with the default block nearly none. Both must agree on every input.
 TEST(AnswerFilter, WholeLinesAndTokensAgree) {
     std::mt19937 random(20240601);
     for (int i = 0; i < 4000; ++i) {
@@ -138,7 +140,7 @@ TEST(AnswerFilter, WholeLinesAndTokensAgree) {
         FilterResult byToken = runAnswerFilter(input, filter, 1);
         FilterResult byLine = runAnswerFilter(input, filter, kDefaultBlockSize);
         SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
-        ASSERT_EQ(byLine.out, byToken.out);
+        ASSERT_EQ(byLine.out.view(), byToken.out.view());
         ASSERT_EQ(byLine.err, byToken.err);
     }
 }

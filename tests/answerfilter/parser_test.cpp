@@ -23,7 +23,7 @@ std::string describe(const ParseResults& r) {
     std::string text;
     if (!r.query && !r.isunknown && r.tuples.count > 0) {
         text += '[';
-        for (char c : r.tuples.listing) text += c == '\n' ? std::string("][") : std::string(1, c);
+        for (char c : r.tuples.listing.view()) text += c == '\n' ? std::string("][") : std::string(1, c);
         text += "] ";
     }
     text += "first=" + r.tuples.first;
