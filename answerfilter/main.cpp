@@ -15,18 +15,23 @@ constexpr std::string_view kUsage = "Usage: answerfilter FILTERLIST < SOLVER-OUT
 
 constexpr std::string_view kHelp =
     "Reads a solver's text output on standard input and reports on it.\n"
+    "FILTERLIST is a comma-separated list of predicate names.\n"
     "\n"
-    "FILTERLIST is a comma-separated list of predicate names. Without a query\n"
-    "line in the input, each answer set gives one line with its atoms of those\n"
-    "predicates; with one, the line answers whether the query atom holds in the\n"
-    "first answer set. Status lines follow: ANSWER SET FOUND, INCONSISTENT,\n"
-    "OPTIMUM FOUND, or UNKNOWN alone.\n"
+    "Listing mode (no query line in the input): for each answer set in order,\n"
+    "one line with its selected atoms, each printed as name(args). followed by\n"
+    "a blank.\n"
+    "Query mode (a query line '? atom ?' anywhere in the input; the last one\n"
+    "counts): if the input reported SATISFIABLE, one line answers whether the\n"
+    "query atom occurs in the first answer set.\n"
+    "Status lines follow in this fixed order, each at most once: ANSWER SET FOUND,\n"
+    "INCONSISTENT and OPTIMUM FOUND. If the input reported UNKNOWN, the whole\n"
+    "report is the one line UNKNOWN.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
     "Exit status: 0 when the report was written (also after a syntax error in the\n"
-    "input), 1 without a filter list, 2 when the input cannot be read or the\n"
+    "input), 1 without a filter list, 2 when standard input cannot be read or the\n"
     "report cannot be written.\n";
 
 // Writes all of text to fd; false (errno set) when a write fails.

@@ -16,7 +16,7 @@ namespace {
 
 const std::string kUsage = "Usage: answerfilter FILTERLIST < SOLVER-OUTPUT\n";
 
-enum class Stdin { kText, kClosed, kDirectory, kEndlessZeros };
+enum class Stdin { kText, kClosed, kDirectory, kEndlessZeros, kColouringExample };
 
 struct EndToEndCase {
     const char* name;
@@ -46,6 +46,12 @@ const std::vector<EndToEndCase> kCases = {
      "\n\n\n\ncolour(1,red). colour(2,blue). \n\ncolour(1,blue). colour(2,red). \n"
      "\n\n\n\nANSWER SET FOUND\n",
      0, "syntax error\n"},
+    {"bundled solver output", {"paint"}, "",
+     "\n\n\n\npaint(2,green). paint(1,blue). paint(3,red). paint(4,green). \n"
+     "\npaint(2,red). paint(1,blue). paint(3,green). paint(4,red). \n"
+     "\npaint(1,green). paint(2,blue). paint(3,red). paint(4,blue). \n"
+     "\n\n\n\nANSWER SET FOUND\n",
+     0, "syntax error\n", Stdin::kColouringExample},
     {"unknown", {"p"}, "p\nUNKNOWN\n", "UNKNOWN\n", 0, ""},
     {"syntax error still reports", {"p"}, "p q", "p. \n", 0, "syntax error\n"},
     {"empty input", {"p"}, "", "\n", 0, "syntax error\n"},
@@ -72,6 +78,7 @@ TEST(EndToEnd, Table) {
         spec.closeStdin = c.in == Stdin::kClosed;
         if (c.in == Stdin::kDirectory) spec.stdinPath = "/";
         if (c.in == Stdin::kEndlessZeros) spec.stdinPath = "/dev/zero";
+        if (c.in == Stdin::kColouringExample) spec.stdinPath = EXAMPLES_DIR "/colouring.out";
         spec.stdoutPath = c.stdoutPath;
         RunResult result = runProgram(spec);
         if (c.outIsPrefix) {
