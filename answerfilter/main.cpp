@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,13 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && first == "--version") return finishOutput("answerfilter " ANSWERFILTER_VERSION "\n");
 
-    FilterResult result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), argv[1]);
+    FilterResult result;
+    try {
+        result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), argv[1]);
+    } catch (const std::bad_alloc&) {
+        writeAll(STDERR_FILENO, "answerfilter: report: out of memory\n");
+        return kExitFailure;
+    }
     writeAll(STDERR_FILENO, result.err);  // nowhere left to report a failure here
     if (result.status != kExitOk) return result.status;
     return finishOutput(result.out.view());

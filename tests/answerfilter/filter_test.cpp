@@ -132,7 +132,7 @@ std::string randomSolverOutput(std::mt19937& random) {
 // byte, all others token by token. With one-byte reads the buffer seldom
 // holds a whole atom, so the token parser does nearly all the work there;
 // with the default block nearly none. Both must agree on every input.
-TEST(AnswerFilter, WholeLinesAndTokensAgree) {
+TEST(AnswerFilter, ByteAndTokenReadingAgree) {
     std::mt19937 random(20240601);
     for (int i = 0; i < 4000; ++i) {
         std::string input = randomSolverOutput(random);
