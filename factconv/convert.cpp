@@ -34,6 +34,6 @@ ConvertResult convertFacts(std::string_view facts, const std::vector<std::string
     }
     OutputBuffer out;
     result.status = convertStream(memoryReader(facts, blockSize), decl, out, result.error);
-    if (result.status == kExitOk) result.structure = std::move(out.bytes);
+    if (result.status == kExitOk) result.structure = outputText(out);
     return result;
 }

@@ -70,7 +70,10 @@ std::string_view matched(const FactScanner& s) {
 void scanAtomName(FactScanner& s, RelationStore& store) {
     s.mark = s.pos++;
     skipWhile<isNameByte>(s);
-    store.current = intern(store.strings, upperCase(matched(s), s.scratch));
+    std::string_view name = upperCase(matched(s), s.scratch);
+    // Facts of one predicate tend to come in runs: skip the lookup then.
+    if (store.current == kNoId || store.strings.texts[store.current] != name)
+        store.current = intern(store.strings, name);
     s.condition = Condition::ARGS;
 }
 

@@ -30,7 +30,7 @@ void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
         for (uint32_t k = 1; k <= list.count; ++k) list.ends.push_back(k * list.arity);
         uniform = false;
     }
-    list.elems.insert(list.elems.end(), tuple.begin(), tuple.end());
+    for (uint32_t id : tuple) list.elems.push_back(id);  // a few ids: no bulk copy call
     if (!uniform) list.ends.push_back(static_cast<uint32_t>(list.elems.size()));
     ++list.count;
 }

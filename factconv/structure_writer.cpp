@@ -21,9 +21,10 @@ struct Writer {
 std::string_view text(const Writer& w, uint32_t id) { return w.store.strings.texts[id]; }
 
 void putNumber(OutputBuffer& out, int32_t value) {
-    char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    put(out, std::string_view(digits, static_cast<size_t>(end - digits)));
+    constexpr size_t kMaxDigits = 11;  // "-2147483648"
+    if (out.capacity - out.used < kMaxDigits) reserveOutput(out, kMaxDigits);
+    char* at = out.data.get() + out.used;
+    out.used += static_cast<size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
 }
 
 // An empty tuple has no elements to write and is written as nothing.

@@ -27,25 +27,33 @@ int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b,
 
 namespace {
 
-// Tuples of one or two elements pack their ranks into one 64-bit key whose
-// integer order is the tuple order, and come back from the sorted keys: no
-// index array, and the old elements are gone before the keys are sorted.
-void sortPacked(TupleList& list, const TextOrder& order) {
-    bool pair = list.arity == 2;
+// Pairs pack their ranks into one 64-bit key whose integer order is the
+// tuple order, and come back from the sorted keys: no index array, and the
+// old elements are gone before the keys are sorted.
+void sortPairs(TupleList& list, const TextOrder& order) {
     std::vector<uint64_t> keys(list.count);
     for (uint32_t k = 0; k < list.count; ++k) {
         std::span<const uint32_t> t = tupleAt(list, k);
-        keys[k] = uint64_t{order.rank[t[0]]} << 32 | (pair ? order.rank[t[1]] : 0);
+        keys[k] = uint64_t{order.rank[t[0]]} << 32 | order.rank[t[1]];
     }
     std::vector<uint32_t>().swap(list.elems);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    list.elems.reserve(keys.size() * list.arity);
+    list.elems.reserve(keys.size() * 2);
     for (uint64_t key : keys) {
         list.elems.push_back(order.byRank[key >> 32]);
-        if (pair) list.elems.push_back(order.byRank[key & 0xffffffffu]);
+        list.elems.push_back(order.byRank[key & 0xffffffffu]);
     }
     list.count = static_cast<uint32_t>(keys.size());
+}
+
+// One-element tuples sort in place: each id becomes its rank and back.
+void sortSingles(TupleList& list, const TextOrder& order) {
+    for (uint32_t& id : list.elems) id = order.rank[id];
+    std::sort(list.elems.begin(), list.elems.end());
+    list.elems.erase(std::unique(list.elems.begin(), list.elems.end()), list.elems.end());
+    for (uint32_t& r : list.elems) r = order.byRank[r];
+    list.count = static_cast<uint32_t>(list.elems.size());
 }
 
 void sortIndirect(TupleList& list, const TextOrder& order) {
@@ -74,8 +82,10 @@ void sortIndirect(TupleList& list, const TextOrder& order) {
 }  // namespace
 
 void sortUniqueTuples(TupleList& list, const TextOrder& order) {
-    if (list.ends.empty() && (list.arity == 1 || list.arity == 2)) {
-        sortPacked(list, order);
+    if (list.ends.empty() && list.arity == 1) {
+        sortSingles(list, order);
+    } else if (list.ends.empty() && list.arity == 2) {
+        sortPairs(list, order);
     } else {
         sortIndirect(list, order);
     }
