@@ -108,13 +108,13 @@ TEST(EndToEnd, Runs) {
         }
         if (c.outBefore) writeFile(out, *c.outBefore);
 
-        RunSpec spec;
-        spec.program = FACTCONV_BIN;
-        for (const std::string& a : c.args) spec.args.push_back(expand(a, dir));
-        spec.stdinText = c.stdinText;
-        if (c.stdinFromOut) spec.stdinPath = out;
-        spec.stdoutPath = c.stdoutPath;
-        RunResult r = runProgram(spec);
+        RunSpec run;
+        run.program = FACTCONV_BIN;
+        for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
+        run.stdinText = c.stdinText;
+        if (c.stdinFromOut) run.stdinPath = out;
+        run.stdoutPath = c.stdoutPath;
+        RunResult r = runProgram(run);
 
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, expand(c.err, dir));
