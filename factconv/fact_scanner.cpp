@@ -72,7 +72,7 @@ void scanAtomName(FactScanner& s, RelationStore& store) {
     skipWhile<isNameByte>(s);
     std::string_view name = upperCase(matched(s), s.scratch);
     // Facts of one predicate tend to come in runs: skip the lookup then.
-    if (store.current == kNoId || store.strings.texts[store.current] != name)
+    if (store.current == kNoId || textOf(store.strings, store.current) != name)
         store.current = intern(store.strings, name);
     s.condition = Condition::ARGS;
 }

@@ -8,14 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "page_array.h"
 #include "string_table.h"
 
 // The tuples of one key as ids in one flat array. While all tuples have the
 // same arity, tuple k is elems[k*arity, (k+1)*arity) and ends stays empty;
 // the first tuple of another arity switches to explicit end offsets.
 struct TupleList {
-    std::vector<uint32_t> elems;
-    std::vector<uint32_t> ends;
+    PageArray<uint32_t> elems;
+    PageArray<uint32_t> ends;
     uint32_t count = 0;
     uint32_t arity = 0;
 };

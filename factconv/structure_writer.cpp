@@ -18,7 +18,7 @@ struct Writer {
     std::vector<bool> sorted;  // per list of data: already in tuple order
 };
 
-std::string_view text(const Writer& w, uint32_t id) { return w.store.strings.texts[id]; }
+std::string_view text(const Writer& w, uint32_t id) { return textOf(w.store.strings, id); }
 
 void putNumber(OutputBuffer& out, int32_t value) {
     constexpr size_t kMaxDigits = 11;  // "-2147483648"

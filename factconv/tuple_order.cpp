@@ -6,11 +6,11 @@
 
 TextOrder orderTexts(const StringTable& table) {
     TextOrder order;
-    order.byRank.resize(table.texts.size());
+    order.byRank.resize(textCount(table));
     std::iota(order.byRank.begin(), order.byRank.end(), 0u);
     // string_view compares its bytes as unsigned values, a prefix first.
     std::sort(order.byRank.begin(), order.byRank.end(),
-              [&](uint32_t a, uint32_t b) { return table.texts[a] < table.texts[b]; });
+              [&](uint32_t a, uint32_t b) { return textOf(table, a) < textOf(table, b); });
     order.rank.resize(order.byRank.size());
     for (uint32_t r = 0; r < order.byRank.size(); ++r) order.rank[order.byRank[r]] = r;
     return order;
@@ -36,7 +36,7 @@ void sortPairs(TupleList& list, const TextOrder& order) {
         std::span<const uint32_t> t = tupleAt(list, k);
         keys[k] = uint64_t{order.rank[t[0]]} << 32 | order.rank[t[1]];
     }
-    std::vector<uint32_t>().swap(list.elems);
+    list.elems = PageArray<uint32_t>();
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     list.elems.reserve(keys.size() * 2);
@@ -51,7 +51,7 @@ void sortPairs(TupleList& list, const TextOrder& order) {
 void sortSingles(TupleList& list, const TextOrder& order) {
     for (uint32_t& id : list.elems) id = order.rank[id];
     std::sort(list.elems.begin(), list.elems.end());
-    list.elems.erase(std::unique(list.elems.begin(), list.elems.end()), list.elems.end());
+    list.elems.truncate(static_cast<size_t>(std::unique(list.elems.begin(), list.elems.end()) - list.elems.begin()));
     for (uint32_t& r : list.elems) r = order.byRank[r];
     list.count = static_cast<uint32_t>(list.elems.size());
 }
@@ -73,7 +73,7 @@ void sortIndirect(TupleList& list, const TextOrder& order) {
     bool uniform = list.ends.empty();
     for (uint32_t k : sorted) {
         std::span<const uint32_t> t = tupleAt(list, k);
-        result.elems.insert(result.elems.end(), t.begin(), t.end());
+        result.elems.append(t.data(), t.data() + t.size());
         if (!uniform) result.ends.push_back(static_cast<uint32_t>(result.elems.size()));
     }
     list = std::move(result);
