@@ -2,17 +2,39 @@
 #include "tuple_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
+namespace {
+
+// The first eight bytes of text, big-endian and zero-padded: integer order of
+// these keys is byte order of the texts wherever the keys differ, a prefix
+// first (no text holds a zero byte).
+uint64_t prefixKey(std::string_view text) {
+    uint64_t key = 0;
+    size_t n = std::min<size_t>(text.size(), 8);
+    for (size_t i = 0; i < n; ++i) key |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
+    return key;
+}
+
+}  // namespace
+
 TextOrder orderTexts(const StringTable& table) {
+    // The ids are sorted on an array of prefix keys: only texts that share
+    // their first eight bytes are compared in full.
+    size_t count = textCount(table);
+    std::vector<uint64_t> prefix(count);
+    for (uint32_t id = 0; id < count; ++id) prefix[id] = prefixKey(textOf(table, id));
     TextOrder order;
-    order.byRank.resize(textCount(table));
+    order.byRank.resize(count);
     std::iota(order.byRank.begin(), order.byRank.end(), 0u);
-    // string_view compares its bytes as unsigned values, a prefix first.
-    std::sort(order.byRank.begin(), order.byRank.end(),
-              [&](uint32_t a, uint32_t b) { return textOf(table, a) < textOf(table, b); });
-    order.rank.resize(order.byRank.size());
-    for (uint32_t r = 0; r < order.byRank.size(); ++r) order.rank[order.byRank[r]] = r;
+    std::sort(order.byRank.begin(), order.byRank.end(), [&](uint32_t a, uint32_t b) {
+        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
+        return textOf(table, a) < textOf(table, b);
+    });
+    std::vector<uint64_t>().swap(prefix);
+    order.rank.resize(count);
+    for (uint32_t r = 0; r < count; ++r) order.rank[order.byRank[r]] = r;
     return order;
 }
 
@@ -27,32 +49,105 @@ int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b,
 
 namespace {
 
-// Pairs pack their ranks into one 64-bit key whose integer order is the
-// tuple order, and come back from the sorted keys: no index array, and the
-// old elements are gone before the keys are sorted.
-void sortPairs(TupleList& list, const TextOrder& order) {
-    std::vector<uint64_t> keys(list.count);
-    for (uint32_t k = 0; k < list.count; ++k) {
-        std::span<const uint32_t> t = tupleAt(list, k);
-        keys[k] = uint64_t{order.rank[t[0]]} << 32 | order.rank[t[1]];
-    }
-    list.elems = PageArray<uint32_t>();
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    list.elems.reserve(keys.size() * 2);
-    for (uint64_t key : keys) {
-        list.elems.push_back(order.byRank[key >> 32]);
-        list.elems.push_back(order.byRank[key & 0xffffffffu]);
-    }
-    list.count = static_cast<uint32_t>(keys.size());
+unsigned rankBits(const TextOrder& order) {
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < order.byRank.size()) ++bits;
+    return bits;
 }
 
-// One-element tuples sort in place: each id becomes its rank and back.
+// A 64-bit key stored where a pair of 32-bit elements was: may_alias lets
+// the same bytes be read as either without undefined behaviour.
+using PairKey = uint64_t __attribute__((may_alias));
+
+void insertionSort(PairKey* keys, size_t count) {
+    for (size_t i = 1; i < count; ++i) {
+        uint64_t key = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
+}
+
+// Sorts keys whose bits above `bits` are zero, in place: the keys are dealt
+// into buckets by their top digit (each swapped straight to its bucket, no
+// second array), and every bucket is sorted the same way on the next digit.
+void radixSortInPlace(PairKey* keys, size_t count, unsigned bits) {
+    constexpr unsigned kDigit = 11;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    if (count <= 32 || bits == 0) {
+        insertionSort(keys, count);
+        return;
+    }
+    unsigned shift = bits > kDigit ? bits - kDigit : 0;
+    uint64_t mask = kBuckets - 1;
+    std::vector<size_t> start(kBuckets + 1, 0);
+    for (size_t i = 0; i < count; ++i) ++start[((keys[i] >> shift) & mask) + 1];
+    for (size_t d = 0; d < kBuckets; ++d) start[d + 1] += start[d];
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t d = 0; d < kBuckets; ++d) {
+        while (next[d] < start[d + 1]) {
+            uint64_t key = keys[next[d]];
+            size_t home = (key >> shift) & mask;
+            while (home != d) {  // carry the key home, taking the one found there
+                uint64_t displaced = keys[next[home]];
+                keys[next[home]++] = key;
+                key = displaced;
+                home = (key >> shift) & mask;
+            }
+            keys[next[d]++] = key;
+        }
+    }
+    for (size_t d = 0; d < kBuckets; ++d) radixSortInPlace(keys + start[d], start[d + 1] - start[d], shift);
+}
+
+// Pairs become one integer key each, in the 8 bytes the pair occupies, whose
+// order is the tuple order; sorted and made unique there, they turn back
+// into pairs in place. No memory beyond the list itself.
+void sortPairs(TupleList& list, const TextOrder& order) {
+    unsigned bits = rankBits(order);
+    uint32_t* elems = list.elems.data();
+    PairKey* keys = reinterpret_cast<PairKey*>(elems);
+    size_t count = list.count;
+    for (size_t k = 0; k < count; ++k) {
+        uint64_t key = uint64_t{order.rank[elems[2 * k]]} << bits | order.rank[elems[2 * k + 1]];
+        keys[k] = key;
+    }
+    radixSortInPlace(keys, count, 2 * bits);
+    size_t unique = count == 0 ? 0 : 1;
+    for (size_t k = 1; k < count; ++k) {
+        if (keys[k] != keys[unique - 1]) keys[unique++] = keys[k];
+    }
+    uint64_t low = (uint64_t{1} << bits) - 1;
+    for (size_t k = 0; k < unique; ++k) {
+        uint64_t key = keys[k];
+        elems[2 * k] = order.byRank[key >> bits];
+        elems[2 * k + 1] = order.byRank[key & low];
+    }
+    list.elems.truncate(2 * unique);
+    list.count = static_cast<uint32_t>(unique);
+}
+
+// One-element tuples: a large list marks its ranks in a bitmap and reads
+// them back in order; a small one sorts in place.
 void sortSingles(TupleList& list, const TextOrder& order) {
-    for (uint32_t& id : list.elems) id = order.rank[id];
-    std::sort(list.elems.begin(), list.elems.end());
-    list.elems.truncate(static_cast<size_t>(std::unique(list.elems.begin(), list.elems.end()) - list.elems.begin()));
-    for (uint32_t& r : list.elems) r = order.byRank[r];
+    size_t texts = order.byRank.size();
+    if (list.elems.size() >= texts / 256) {
+        std::vector<uint64_t> seen((texts + 63) / 64);
+        for (uint32_t id : list.elems) {
+            uint32_t r = order.rank[id];
+            seen[r / 64] |= uint64_t{1} << (r % 64);
+        }
+        list.elems.clear();
+        for (size_t w = 0; w < seen.size(); ++w) {
+            for (uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+                list.elems.push_back(order.byRank[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))]);
+        }
+    } else {
+        for (uint32_t& id : list.elems) id = order.rank[id];
+        std::sort(list.elems.begin(), list.elems.end());
+        list.elems.truncate(static_cast<size_t>(std::unique(list.elems.begin(), list.elems.end()) - list.elems.begin()));
+        for (uint32_t& r : list.elems) r = order.byRank[r];
+    }
     list.count = static_cast<uint32_t>(list.elems.size());
 }
 
