@@ -93,11 +93,13 @@ void scanArgument(FactScanner& s, RelationStore& store) {
     // Without a complete range the name run goes on after the digits; a
     // failed range leaves pos on the first '.', which is no name byte.
     if (!range) skipWhile<isNameByte>(s);
-    std::string_view text = range ? matched(s) : upperCase(matched(s), s.scratch);
+    // Copied as matched and capitalised in place: no scratch copy.
     PendingAtoms& p = s.pending;
-    TextKey key = textKey(text);
+    size_t at = p.text.size();
+    p.text.append(matched(s));
+    if (!range && isLowerByte(p.text[at])) p.text[at] = static_cast<char>(p.text[at] - 32);
+    TextKey key = textKey(std::string_view(p.text.data() + at, p.text.size() - at));
     prefetchText(store.strings, key);
-    p.text.append(text);
     p.ends.push_back(static_cast<uint32_t>(p.text.size()));
     p.keys.push_back(key);
 }

@@ -77,8 +77,8 @@ void IndexFree::operator()(IndexSlot* slots) const { std::free(slots); }
 
 TextKey textKey(std::string_view text) {
     if (text.size() <= 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text.data(), text.size());
+        uint64_t word = 0;  // little-endian order of the bytes, without a call to memcpy
+        for (size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
         // A zero byte among the text's own bytes would make it look like a
         // shorter text: such a text is hashed instead.
         uint64_t own = text.size() == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * text.size())) - 1;
