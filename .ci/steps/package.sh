@@ -13,8 +13,10 @@ if [ ${#debs[@]} -ne 1 ]; then
 fi
 deb=${debs[0]}
 
+listing=$(dpkg-deb -c "$deb")
+echo "$listing"
 # The regular files in the package, as ./path, sorted.
-files=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | LC_ALL=C sort)
+files=$(awk '$1 ~ /^-/ { print $NF }' <<<"$listing" | LC_ALL=C sort)
 expected='./usr/bin/answerfilter
 ./usr/bin/factconv
 ./usr/share/man/man1/answerfilter.1
@@ -25,10 +27,17 @@ if [ "$files" != "$expected" ]; then
     exit 1
 fi
 for program in factconv answerfilter; do
-    if ! dpkg-deb -c "$deb" | grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$"; then
+    if ! grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$listing"; then
         echo "package: $program is not installed executable" >&2
         exit 1
     fi
+done
+# The packaged programs run from where the package puts them.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+for program in factconv answerfilter; do
+    "$root/usr/bin/$program" --version
 done
 dpkg-deb -f "$deb" Package Version Section Depends
 echo "package: $deb holds the two programs and their manual pages"

@@ -91,13 +91,15 @@ atom_sets() {
     }'
 }
 
-# same_sets WHAT EXPECTED ACTUAL-FILE: like same, the atoms of each line
-# compared as a set.
+# same_sets WHAT EXPECTED ACTUAL-FILE [unordered]: like same, the atoms of
+# each line compared as a set; with "unordered" the lines too.
 same_sets() {
-    printf '%s' "$2" | atom_sets >"$work/expected.sets"
-    atom_sets <"$3" >"$work/actual.sets"
+    local order=cat
+    [ "${4:-}" != unordered ] || order="env LC_ALL=C sort"
+    printf '%s' "$2" | atom_sets | $order >"$work/expected.sets"
+    atom_sets <"$3" | $order >"$work/actual.sets"
     if ! cmp -s "$work/expected.sets" "$work/actual.sets"; then
-        fail "$1 differs, atoms of a line taken as a set (expected, then actual):"
+        fail "$1 differs, atoms of a line taken as a set${4:+, lines too} (expected, then actual):"
         diff "$work/expected.sets" "$work/actual.sets" >&2 || true
     fi
 }
@@ -153,8 +155,8 @@ case_colouring_query() {
 case_several() {
     solve team.lp 0 -V0
     report team
-    head -n -1 "$work/out" | atom_sets | LC_ALL=C sort >"$work/models"
-    same "models" $'team(ann). team(bob). \nteam(ann). team(cid). \nteam(bob). team(cid). \n' "$work/models"
+    head -n -1 "$work/out" >"$work/models"
+    same_sets "models" $'team(ann). team(bob). \nteam(ann). team(cid). \nteam(bob). team(cid). \n' "$work/models" unordered
     tail -n 1 "$work/out" >"$work/status"
     same "status line" $'ANSWER SET FOUND\n' "$work/status"
 }
@@ -200,15 +202,15 @@ case_facts() {
     local words=(Road Town f 'Length[3]' Town Town Km Km f Start Day
                  'Horizon[1]..[Day]' p Closed p Visited)
     local expected='Data:
-Road = {Amiens,Beauvais; Beauvais,Creil; Creil,Amiens; Creil,Dreux}
-Town = {Amiens; Beauvais; Creil; Dreux}
-Length = {Amiens,Beauvais->60;Beauvais,Creil->40;Creil,Amiens->50;Creil,Dreux->90;}
+Road = {Arles,Bry; Bry,Caen; Caen,Arles; Caen,Dax}
+Town = {Arles; Bry; Caen; Dax}
+Length = {Arles,Bry->60;Bry,Caen->40;Caen,Arles->50;Caen,Dax->90;}
 Km = {40; 50; 60; 90}
-Start = Amiens
+Start = Arles
 Day = {1; 2; 3}
 Horizon = {1..3}
 Partial:
-Closed = {Creil,Dreux}
+Closed = {Caen,Dax}
  { }
 Data:
 '
