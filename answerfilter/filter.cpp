@@ -1,0 +1,30 @@
+// One reporter run: the filter set first (it decides which atoms are worth
+// keeping), then the parse, then the report.
+#include "filter.h"
+
+#include "filter_set.h"
+#include "lexer.h"
+#include "parse_results.h"
+#include "parser.h"
+#include "report.h"
+
+FilterResult runAnswerFilter(Reader reader, const std::string& filterList) {
+    Filter filter = makeFilter(filterList);
+    Scanner scanner = makeScanner(reader);
+    ParseResults results;
+    FilterResult result;
+    // A syntax error still gets its report: the parse keeps what it gathered.
+    if (yyparse(scanner, filter, results, result.err) == PARSE_SCANNER_FATAL) {
+        result.err += scanner.fatal;
+        result.err += '\n';
+        result.status = kExitFailure;
+        return result;
+    }
+    result.out = makeReport(results);
+    return result;
+}
+
+FilterResult runAnswerFilter(std::string_view solverOutput, const std::string& filterList,
+                             size_t blockSize) {
+    return runAnswerFilter(memoryReader(solverOutput, blockSize), filterList);
+}

@@ -1,0 +1,148 @@
+// Whole reporter runs in-process: the report for each input and filter list,
+// identical at every block size the input is read with.
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "block_sizes.h"
+#include "filter.h"
+
+namespace {
+
+struct RunCase {
+    std::string name;
+    std::string input;
+    std::string filter;
+    std::string out;
+    std::string err;  // "syntax error\n" or nothing
+};
+
+const std::string kSyntax = "syntax error\n";
+
+std::vector<RunCase> runCases() {
+    std::vector<RunCase> cases = {
+        // The examples every reader of the README sees.
+        {"listing", "p(a,b) q r(x)\nSATISFIABLE\n", "p,r", "p(a,b). r(x). \nANSWER SET FOUND\n", ""},
+        {"listing, optimum", "p(1) q\np(2)\nOPTIMUM FOUND\n", "p", "p(1). \np(2). \nOPTIMUM FOUND\n", ""},
+        {"blank line is an empty answer set", "p q\n\nq\nSATISFIABLE\n", "q", "q. \n\nq. \nANSWER SET FOUND\n", ""},
+        {"query holds", "? p(a) ?\np(a) q\np(b)\nSATISFIABLE\n", "q", "p(a).\n", ""},
+        {"query only in a later set", "? p(b) ?\np(a) q\np(b)\nSATISFIABLE\n", "q", "\n", ""},
+        {"query without satisfiable", "? p ?\np\nUNSATISFIABLE\n", "p", "INCONSISTENT\n", ""},
+        {"two statuses in order", "SATISFIABLE\nUNSATISFIABLE\n", "p", "ANSWER SET FOUND\nINCONSISTENT\n", ""},
+        {"unknown hides everything", "p\nUNKNOWN\nSATISFIABLE\n", "p", "UNKNOWN\n", ""},
+        {"empty filter list", "p q\n", "", "\n", ""},
+        // Filter list and selection.
+        {"empty filter, several sets", "p q\n\nr\n", "", "\n\n\n", ""},
+        {"blank after a comma selects nothing", "p q\n", "p, q", "p. \n", ""},
+        {"repeated name", "p q\n", "p,p", "p. \n", ""},
+        {"empty field", "p q r\n", "p,,q", "p. q. \n", ""},
+        {"arguments play no part", "p p(a,b) q(p)\n", "p", "p. p(a,b). \n", ""},
+        {"case matters", "P p\n", "p", "p. \n", ""},
+        {"an atom twice is listed twice", "p p\n", "p", "p. p. \n", ""},
+        // Status lines.
+        {"status line twice", "SATISFIABLE\nSATISFIABLE\n", "p", "ANSWER SET FOUND\n", ""},
+        {"three statuses in fixed order", "p\nOPTIMUM FOUND\nUNSATISFIABLE\nSATISFIABLE\n", "p",
+         "p. \nANSWER SET FOUND\nINCONSISTENT\nOPTIMUM FOUND\n", ""},
+        {"keyword after a space is an atom", " SATISFIABLE\n", "SATISFIABLE", "SATISFIABLE. \n", ""},
+        // Query mode.
+        {"later query line is answered", "? p ?\n? q ?\nq\nSATISFIABLE\n", "", "q.\n", ""},
+        {"query line after the answer sets", "p(a) q\n? q ?\nSATISFIABLE\n", "p", "q.\n", ""},
+        {"query atom twice in the first set", "? p ?\np p\nSATISFIABLE\n", "", "p.\n", ""},
+        {"query arguments must match", "? p(a,b) ?\np(b,a) p(a)\nSATISFIABLE\n", "p", "\n", ""},
+        {"query, no answer set", "? p ?\nSATISFIABLE\n", "p", "\n", ""},
+        {"query, empty first set", "? p ?\n\np\nSATISFIABLE\n", "p", "\n", ""},
+        {"query hidden by unknown", "? p ?\np\nSATISFIABLE\nUNKNOWN\n", "p", "UNKNOWN\n", ""},
+        // Line ends.
+        {"cr lf lines", "p\r\nq\r\nSATISFIABLE\r\n", "p,q", "p. \n\nq. \n\n\nANSWER SET FOUND\n", ""},
+        // Stopped by a syntax error: the report covers what came before.
+        {"empty input", "", "p", "\n", kSyntax},
+        {"last line without line end", "p q", "p", "p. \n", kSyntax},
+        {"status without line end", "SATISFIABLE", "p", "", kSyntax},
+        {"error before a status line", "p(f(a))\nSATISFIABLE\n", "p", "\n", kSyntax},
+        {"query line cut short", "p\n? p\nSATISFIABLE\n", "p", "p. \n", kSyntax},
+        {"longer run stopping mid-line",
+         "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
+         "Time : 0.02s (search: 0.01s)\nUNKNOWN\n",
+         "edge,node,Time", "\n\nedge(a,b). node(a). node(b). \n\n\nTime. \nANSWER SET FOUND\n", kSyntax},
+    };
+    // A name longer than the default block, in a later answer set, listed and not.
+    std::string longName(kDefaultBlockSize * 2 + 3, 'n');
+    cases.push_back({"identifier longer than a block", "a\nx " + longName + "(" + longName + ") y\nSATISFIABLE\n",
+                     "x,y," + longName, "\nx. " + longName + "(" + longName + "). y. \nANSWER SET FOUND\n", ""});
+    cases.push_back({"long identifier not selected", "a\nx " + longName + "(" + longName + ") y\nSATISFIABLE\n",
+                     "x,y", "\nx. y. \nANSWER SET FOUND\n", ""});
+    return cases;
+}
+
+TEST(AnswerFilter, SameReportAtEveryBlockSize) {
+    for (const RunCase& c : runCases()) {
+        for (size_t blockSize : kBlockSizes) {
+            SCOPED_TRACE(c.name + " / block " + std::to_string(blockSize));
+            FilterResult result = runAnswerFilter(c.input, c.filter, blockSize);
+            EXPECT_EQ(result.out.view(), c.out);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.status, kExitOk);
+        }
+    }
+}
+
+// Solver-like text with now and then a byte sequence that breaks a line.
+std::string randomSolverOutput(std::mt19937& random) {
+    auto pick = [&](const std::vector<std::string>& options) {
+        return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(random)];
+    };
+    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const std::vector<std::string> names = {"p", "q", "a", "sel", "SATISFIABLE", "OPTIMUM", "UNKNOWN", "x_1"};
+    const std::vector<std::string> fillers = {" ", " ", "  ", "\t", ":", "-", std::string(1, '\0'), "\xff"};
+    const std::vector<std::string> breakers = {"(", ")", ",", "?", "\n", "\r", " FOUND", "()", "p(", ")(",
+                                               "a b", "SATISFIABLE\n"};
+    std::string text;
+    int lines = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int l = 0; l < lines; ++l) {
+        std::string line;
+        if (chance(15)) {
+            line = pick({"SATISFIABLE", "UNSATISFIABLE", "UNKNOWN", "OPTIMUM FOUND", "? p ?", "? sel(a) ?", ""});
+        } else {
+            int atoms = std::uniform_int_distribution<int>(1, 5)(random);
+            for (int a = 0; a < atoms; ++a) {
+                if (a > 0 || chance(10)) line += pick(fillers);
+                line += pick(names);
+                int args = std::uniform_int_distribution<int>(-2, 3)(random);
+                for (int i = 0; i < args; ++i) {
+                    line += i == 0 ? "(" : ",";
+                    if (chance(20)) line += pick(fillers);
+                    line += pick(names);
+                }
+                if (args > 0) line += ")";
+            }
+        }
+        if (chance(20)) {
+            size_t at = std::uniform_int_distribution<size_t>(0, line.size())(random);
+            line.insert(at, pick(breakers));
+        }
+        text += line;
+        if (l + 1 < lines || chance(80)) text += pick({"\n", "\n", "\n", "\r\n", "\r"});
+    }
+    return text;
+}
+
+// Atoms of later answer sets that lie whole in the buffer are read byte by
+// byte, all others token by token. With one-byte reads the buffer seldom
+// holds a whole atom, so the token parser does nearly all the work there;
+// with the default block nearly none. Both must agree on every input.
+TEST(AnswerFilter, ByteAndTokenReadingAgree) {
+    std::mt19937 random(20240601);
+    for (int i = 0; i < 4000; ++i) {
+        std::string input = randomSolverOutput(random);
+        std::string filter = i % 3 == 0 ? "sel,p" : i % 3 == 1 ? "a,SATISFIABLE,x_1" : "";
+        FilterResult byToken = runAnswerFilter(input, filter, 1);
+        FilterResult byLine = runAnswerFilter(input, filter, kDefaultBlockSize);
+        SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
+        ASSERT_EQ(byLine.out.view(), byToken.out.view());
+        ASSERT_EQ(byLine.err, byToken.err);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Parser: the results each input leaves behind, the error text and the return
+// value, including inputs cut short by a syntax error.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "block_sizes.h"
+#include "filter_set.h"
+#include "lexer.h"
+#include "parse_results.h"
+#include "parser.h"
+#include "tuple.h"
+
+namespace {
+
+// Names that select every atom of the cases below except those named z.
+const Filter kFilter = makeFilter("Answer,1,p,q,r,a,b,x,SATISFIABLE,Solving,edge,node,Models,Time,0");
+
+// The results in one line: each answer set of the listing in brackets, the
+// first answer set as stored, then the flags and the query atom.
+std::string describe(const ParseResults& r) {
+    std::string text;
+    if (!r.query && !r.isunknown && r.tuples.count > 0) {
+        text += '[';
+        for (char c : r.tuples.listing.view()) text += c == '\n' ? std::string("][") : std::string(1, c);
+        text += "] ";
+    }
+    text += "first=" + r.tuples.first;
+    if (r.query) {
+        text += " query=";
+        appendPrinted(text, r.querytuple);
+    }
+    if (r.hassat) text += " hassat";
+    if (r.hasunsat) text += " hasunsat";
+    if (r.hasoptim) text += " hasoptim";
+    if (r.isunknown) text += " isunknown";
+    return text;
+}
+
+struct ParseCase {
+    const char* name;
+    std::string input;
+    std::string results;  // describe() of the results afterwards
+    int returns;          // what yyparse returns; a syntax error also writes its message
+};
+
+const std::vector<ParseCase> kParseCases = {
+    {"answer sets and a status", "Answer: 1\np(a) q(b,c) r\nSATISFIABLE\n",
+     "[Answer. 1. ][p(a). q(b,c). r. ] first=Answer.1. hassat", 0},
+    {"query line, blanks after a keyword", "? p(a) ?\nSATISFIABLE   \n", "first= query=p(a). hassat", 0},
+    {"all four status lines", "UNSATISFIABLE\nUNKNOWN\nSATISFIABLE\nOPTIMUM FOUND\n",
+     "first= hassat hasunsat hasoptim isunknown", 0},
+    {"blank lines", "\n\n", "[][] first=", 0},
+    {"each carriage return an empty line", "a b\r\nSATISFIABLE\r\n", "[a. b. ][][] first=a.b. hassat", 0},
+    {"keyword after a space", " SATISFIABLE\n", "[SATISFIABLE. ] first=SATISFIABLE.", 0},
+    {"later query replaces earlier", "? p(a) ?\n? q ?\n", "first= query=q.", 0},
+    {"spaces inside an atom", "p ( a , b )\n", "[p(a,b). ] first=p(a,b).", 0},
+    {"unselected atoms are not listed but kept in the first set", "z p(1) z(q)\nz p(2)\n",
+     "[p(1). ][p(2). ] first=z.p(1).z(q).", 0},
+    {"a status line after answer sets", "p\nq\nOPTIMUM FOUND\n", "[p. ][q. ] first=p. hasoptim", 0},
+    {"query line after answer sets", "p q\n? p ?\n", "first=p.q. query=p.", 0},
+    {"empty input", "", "[] first=", 1},
+    {"last line without line end", "a b", "[a. b. ] first=a.b.", 1},
+    {"status without line end", "SATISFIABLE", "first=", 1},
+    {"status followed by a word", "SATISFIABLE 3\n", "first=", 1},
+    {"query without closing mark", "? p(a)\n", "first=", 1},
+    {"query with two atoms", "? p q ?\n", "first=", 1},
+    {"query mark inside an answer set", "p ? q\n", "[p. ] first=p.", 1},
+    {"nested atom", "p(f(a))\n", "[] first=", 1},
+    {"empty argument list", "p()\n", "[] first=", 1},
+    {"two arguments without comma", "p(a b)\n", "[] first=", 1},
+    {"comma between atoms", "a,b\n", "[a. ] first=a.", 1},
+    {"parenthesis after an atom with arguments", "p(a)(b)\n", "[p(a). ] first=p(a).", 1},
+    {"line begins with a parenthesis", ")\n", "[] first=", 1},
+    {"line begins with a comma", "x\n,\n", "[x. ][] first=x.", 1},
+    {"optimum found glued to a word", "x\nOPTIMUM FOUNDX\n", "[x. ] first=x.", 1},
+    {"atom abandoned mid-argument list", "a p(b c)\n", "[a. ] first=a.", 1},
+    {"longer run stopping mid-line",
+     "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
+     "Time : 0.02s (search: 0.01s)\nUNKNOWN\n",
+     "[Solving. ][Answer. 1. ][edge(a,b). node(a). node(b). ][][Models. 1. ][Time. 0. ] "
+     "first=Solving. hassat",
+     1},
+};
+
+TEST(Parser, ResultsErrorsAndReturnValue) {
+    for (const ParseCase& c : kParseCases) {
+        for (size_t blockSize : kBlockSizes) {
+            SCOPED_TRACE(std::string(c.name) + " / block " + std::to_string(blockSize));
+            Scanner scanner = makeScanner(memoryReader(c.input, blockSize));
+            ParseResults results;
+            std::string errors;
+            EXPECT_EQ(yyparse(scanner, kFilter, results, errors), c.returns);
+            EXPECT_EQ(describe(results), c.results);
+            EXPECT_EQ(errors, c.returns == PARSE_SYNTAX_ERROR ? "syntax error\n" : "");
+        }
+    }
+}
+
+// The parse stops at the offending token: with one byte per read, what is
+// left unread is exactly what follows it.
+TEST(Parser, ReadsNothingAfterTheSyntaxError) {
+    struct StopCase {
+        const char* name;
+        std::string input;
+        std::string unread;
+    };
+    const std::vector<StopCase> cases = {
+        {"nested atom", "p(f(a))\nSATISFIABLE\n", "a))\nSATISFIABLE\n"},
+        {"query line cut short", "? p(a)\nUNKNOWN\n", "UNKNOWN\n"},
+        {"longer run", "Time : 0.02s (search: 0.01s)\nUNKNOWN\n", "01s)\nUNKNOWN\n"},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scanner scanner = makeScanner(memoryReader(c.input, 1));
+        ParseResults results;
+        std::string errors;
+        EXPECT_EQ(yyparse(scanner, kFilter, results, errors), PARSE_SYNTAX_ERROR);
+        EXPECT_EQ(scanner.reader.memory, c.unread);
+    }
+}
+
+TEST(Parser, ScannerFailureStopsTheParse) {
+    Scanner scanner = makeScanner(fdReader(1000000, 4096));  // not an open descriptor
+    ParseResults results;
+    std::string errors;
+    EXPECT_EQ(yyparse(scanner, kFilter, results, errors), PARSE_SCANNER_FATAL);
+    EXPECT_STREQ(scanner.fatal, "input in flex scanner failed");
+    EXPECT_EQ(errors, "");
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Test helper: a scanner run written out as token names, STRING with its text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "lexer.h"
+#include "reader.h"
+
+inline std::string tokenName(int code, std::string_view text) {
+    switch (code) {
+        case UNSAT: return "UNSAT";
+        case SAT: return "SAT";
+        case OPTIMUM: return "OPTIMUM";
+        case UNKNOWN: return "UNKNOWN";
+        case RPAREN: return "RPAREN";
+        case LPAREN: return "LPAREN";
+        case COMMA: return "COMMA";
+        case NEWLINE: return "NEWLINE";
+        case QUERY: return "QUERY";
+        case STRING: {
+            std::string name = "STRING[";
+            name.append(text);
+            name += ']';
+            return name;
+        }
+        case SCANNER_FATAL: return "FATAL";
+        default: {
+            std::string name = "code ";
+            name += std::to_string(code);
+            return name;
+        }
+    }
+}
+
+// All tokens of input up to the end (or a fatal stop), separated by blanks.
+inline std::string scanAll(Reader reader) {
+    Scanner scanner = makeScanner(reader);
+    std::string names;
+    for (;;) {
+        int code = yylex(scanner);
+        if (code == END_OF_INPUT) return names;
+        if (!names.empty()) names += ' ';
+        names += tokenName(code, scanner.yytext);
+        if (code == SCANNER_FATAL) return names;
+    }
+}
