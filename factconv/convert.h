@@ -1,0 +1,30 @@
+// The whole conversion from facts to structure, on a descriptor or in memory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "block_reader.h"
+#include "declarations.h"
+#include "output_buffer.h"
+
+// Exit statuses of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 1;
+inline constexpr int kExitFatal = 2;
+
+struct ConvertResult {
+    std::string structure;  // the bytes of the structure file
+    int status = kExitOk;
+    std::string error;      // the message of a status other than kExitOk
+};
+
+// Scans the facts of reader and writes the structure of decl into out.
+// Returns kExitOk, or kExitFatal with the scanner's message in error.
+int convertStream(BlockReader reader, const Declarations& decl, OutputBuffer& out,
+                  std::string& error);
+
+// Converts facts for the declaration words, reading them in blocks of blockSize bytes.
+ConvertResult convertFacts(std::string_view facts, const std::vector<std::string>& words,
+                           size_t blockSize = kDefaultBlockSize);

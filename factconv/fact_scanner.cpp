@@ -1,0 +1,176 @@
+// Longest-match scanning of facts over a growing buffer, block by block.
+#include "fact_scanner.h"
+
+#include <cstring>
+#include <new>
+
+#include "byte_class.h"
+
+namespace {
+
+// Reads one more block behind lim, keeping the bytes from mark on (the match
+// in progress); earlier bytes are dropped and the buffer grows only when the
+// match itself fills it. Returns false at the end of the input or on failure.
+bool refill(FactScanner& s) {
+    if (s.atEnd) return false;
+    size_t block = s.yyin.blockSize;
+    if (s.capacity - s.lim < block && s.mark > 0) {
+        std::memmove(s.buffer.get(), s.buffer.get() + s.mark, s.lim - s.mark);
+        s.pos -= s.mark;
+        s.lim -= s.mark;
+        s.mark = 0;
+    }
+    if (s.capacity - s.lim < block) {
+        size_t size = s.capacity * 2;
+        while (size - s.lim < block) size *= 2;
+        char* grown = new (std::nothrow) char[size];
+        if (!grown) {
+            s.status = ScanStatus::bufferOverflow;
+            s.atEnd = true;
+            return false;
+        }
+        std::memcpy(grown, s.buffer.get(), s.lim);
+        s.buffer.reset(grown);
+        s.capacity = size;
+    }
+    ssize_t n = readBlock(s.yyin, s.buffer.get() + s.lim);
+    if (n <= 0) {
+        if (n < 0) s.status = ScanStatus::readFailed;
+        s.atEnd = true;
+        return false;
+    }
+    s.lim += static_cast<size_t>(n);
+    return true;
+}
+
+// Makes at least `count` bytes from pos available; false when the input ends first.
+bool ensureAhead(FactScanner& s, size_t count) {
+    while (s.lim - s.pos < count) {
+        if (!refill(s)) return false;
+    }
+    return true;
+}
+
+template <bool (*inClass)(char)>
+void skipWhile(FactScanner& s) {
+    for (;;) {
+        const char* bytes = s.buffer.get();
+        size_t p = s.pos;
+        while (p < s.lim && inClass(bytes[p])) ++p;
+        s.pos = p;
+        if (p < s.lim || !refill(s)) return;
+    }
+}
+
+std::string_view matched(const FactScanner& s) {
+    return std::string_view(s.buffer.get() + s.mark, s.pos - s.mark);
+}
+
+// INITIAL: a lower-case letter followed by name bytes.
+void scanAtomName(FactScanner& s, RelationStore& store) {
+    s.mark = s.pos++;
+    skipWhile<isNameByte>(s);
+    std::string_view name = upperCase(matched(s), s.scratch);
+    // Facts of one predicate tend to come in runs: skip the lookup then.
+    if (store.current == kNoId || store.strings.texts[store.current] != name)
+        store.current = intern(store.strings, name);
+    s.condition = Condition::ARGS;
+}
+
+// ARGS: one or more name bytes, or digits ".." digits when that is longer.
+void scanArgument(FactScanner& s, RelationStore& store) {
+    s.mark = s.pos;
+    bool range = false;
+    if (isDigitByte(s.buffer[s.pos])) {
+        skipWhile<isDigitByte>(s);
+        if (ensureAhead(s, 3) && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] == '.' &&
+            isDigitByte(s.buffer[s.pos + 2])) {
+            s.pos += 2;
+            skipWhile<isDigitByte>(s);
+            range = true;
+        }
+    }
+    // Without a complete range the name run goes on after the digits; a
+    // failed range leaves pos on the first '.', which is no name byte.
+    if (!range) skipWhile<isNameByte>(s);
+    std::string_view text = range ? matched(s) : upperCase(matched(s), s.scratch);
+    store.currel.push_back(intern(store.strings, text));
+}
+
+// INITIAL: "%" up to and including a newline. Without a newline before the
+// end of the input the match falls back to skipping the "%" alone.
+void scanComment(FactScanner& s) {
+    s.mark = s.pos++;
+    for (;;) {
+        const char* bytes = s.buffer.get();
+        const void* newline = std::memchr(bytes + s.pos, '\n', s.lim - s.pos);
+        if (newline) {
+            s.pos = static_cast<size_t>(static_cast<const char*>(newline) - bytes) + 1;
+            return;
+        }
+        s.pos = s.lim;
+        if (!refill(s)) break;
+    }
+    s.noNewlineToEnd = true;
+    s.pos = s.mark + 1;
+}
+
+void closeAtom(FactScanner& s, RelationStore& store) {
+    ++s.pos;
+    insertTuple(store);
+    store.currel.clear();
+    s.condition = Condition::INITIAL;
+}
+
+}  // namespace
+
+FactScanner makeScanner(BlockReader reader) {
+    FactScanner s;
+    s.yyin = reader;
+    s.capacity = 2 * reader.blockSize;
+    s.buffer = std::make_unique<char[]>(s.capacity);
+    return s;
+}
+
+ScanStatus yylex(FactScanner& s, RelationStore& store) {
+    for (;;) {
+        if (s.pos == s.lim) {
+            s.mark = s.pos;
+            if (!refill(s)) break;
+        }
+        char c = s.buffer[s.pos];
+        if (s.condition == Condition::INITIAL) {
+            if (isLowerByte(c)) {
+                scanAtomName(s, store);
+            } else if (c == '%' && !s.noNewlineToEnd) {
+                scanComment(s);
+            } else {
+                ++s.pos;  // a newline or any other byte between atoms
+            }
+        } else if (isNameByte(c)) {
+            scanArgument(s, store);
+        } else if (c == ')') {
+            closeAtom(s, store);
+        } else {
+            ++s.pos;  // a newline or any other byte inside an atom
+        }
+    }
+    // An atom still open at the end is dropped.
+    return s.status;
+}
+
+const char* scanMessage(ScanStatus status) {
+    switch (status) {
+        case ScanStatus::readFailed: return "input in flex scanner failed";
+        case ScanStatus::bufferOverflow: return "fatal error - scanner input buffer overflow";
+        case ScanStatus::ok: break;
+    }
+    return "";
+}
+
+std::string_view upperCase(std::string_view yytext, std::string& scratch) {
+    if (yytext.empty() || !isLowerByte(yytext[0])) return yytext;
+    scratch.assign(yytext);
+    scratch[0] = static_cast<char>(scratch[0] - 32);
+    return scratch;
+}

@@ -1,0 +1,46 @@
+// The fact scanner: cuts the input into atom names, arguments, ranges and
+// closing parentheses and hands each complete atom to the relation store.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "block_reader.h"
+#include "relation_store.h"
+
+// INITIAL between atoms, ARGS from an atom's name up to its ")".
+enum class Condition { INITIAL, ARGS };
+
+enum class ScanStatus { ok, readFailed, bufferOverflow };
+
+struct FactScanner {
+    BlockReader yyin;
+    std::unique_ptr<char[]> buffer;
+    size_t capacity = 0;
+    size_t pos = 0;   // next byte to match
+    size_t lim = 0;   // end of the bytes read so far
+    size_t mark = 0;  // start of the match in progress: kept across refills
+    bool atEnd = false;
+    // Set once a comment found no newline before the end: none follows any
+    // later byte either, so a later "%" is skipped at once instead of
+    // searching to the end again.
+    bool noNewlineToEnd = false;
+    Condition condition = Condition::INITIAL;
+    ScanStatus status = ScanStatus::ok;
+    std::string scratch;  // room for a capitalised copy of a match
+};
+
+// A scanner at the start of the input of reader.
+FactScanner makeScanner(BlockReader reader);
+
+// Scans the whole input, calling insertTuple for every atom closed by ")".
+// Returns ok at the end of the input, else the fatal error that stopped it.
+ScanStatus yylex(FactScanner& scanner, RelationStore& store);
+
+// The fatal message of a status other than ok.
+const char* scanMessage(ScanStatus status);
+
+// yytext with its first byte capitalised when it is a to z; the result lives
+// in scratch when a change was needed.
+std::string_view upperCase(std::string_view yytext, std::string& scratch);

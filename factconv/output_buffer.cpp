@@ -1,0 +1,41 @@
+// Buffered output with every write checked.
+#include "output_buffer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+constexpr size_t kWriteSize = size_t{1} << 20;
+}
+
+void reserveOutput(OutputBuffer& out, size_t count) {
+    if (out.fd >= 0 && out.used > 0) flushOutput(out);
+    if (out.capacity - out.used >= count) return;
+    size_t size = out.capacity == 0 ? kWriteSize : out.capacity * 2;
+    while (size - out.used < count) size *= 2;
+    auto grown = std::make_unique<char[]>(size);
+    if (out.used > 0) std::memcpy(grown.get(), out.data.get(), out.used);
+    out.data = std::move(grown);
+    out.capacity = size;
+}
+
+bool flushOutput(OutputBuffer& out) {
+    if (out.fd < 0) return true;
+    size_t done = 0;
+    while (out.error == 0 && done < out.used) {
+        ssize_t n = write(out.fd, out.data.get() + done, out.used - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            out.error = n < 0 ? errno : EIO;
+        } else {
+            done += static_cast<size_t>(n);
+        }
+    }
+    // After a failure the bytes are dropped: the run is lost anyway, and the
+    // buffer must not grow with output that can never be written.
+    out.used = 0;
+    return out.error == 0;
+}
+
+std::string outputText(const OutputBuffer& out) { return std::string(out.data.get(), out.used); }

@@ -1,0 +1,45 @@
+// The relation store: per symbol name its argument tuples, per declared
+// symbol the type names whose domains its arguments fill.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "string_table.h"
+
+// The tuples of one key as ids in one flat array. While all tuples have the
+// same arity, tuple k is elems[k*arity, (k+1)*arity) and ends stays empty;
+// the first tuple of another arity switches to explicit end offsets.
+struct TupleList {
+    std::vector<uint32_t> elems;
+    std::vector<uint32_t> ends;
+    uint32_t count = 0;
+    uint32_t arity = 0;
+};
+
+struct RelationStore {
+    StringTable strings;
+    std::vector<TupleList> data;         // tuple lists, in order of creation
+    std::vector<uint32_t> dataOf;        // string id -> index in data, or kNoId
+    std::vector<std::vector<uint32_t>> types;  // type name ids of a typed symbol
+    std::vector<uint32_t> typesOf;       // string id -> index in types, or kNoId
+    uint32_t current = kNoId;            // name of the atom being scanned
+    std::vector<uint32_t> currel;        // its argument texts so far
+};
+
+// Appends the type names to the argument types of symbol name.
+void declareTypes(RelationStore& store, std::string_view name,
+                  const std::vector<std::string>& typeNames);
+
+// Adds the tuple currel to data[current] and each argument to the domain of
+// its position's type (positions beyond the declared types add nothing).
+void insertTuple(RelationStore& store);
+
+// Returns the index in data of the tuples of name, or kNoId when it has none.
+uint32_t findData(const RelationStore& store, std::string_view name);
+
+// Returns tuple k of list.
+std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k);

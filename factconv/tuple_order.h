@@ -1,0 +1,26 @@
+// The order in which tuples are written: element by element, elements as
+// unsigned bytes, a prefix before its extensions.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "relation_store.h"
+
+// The interned texts in byte order: rank[id] is the position of text id,
+// byRank the ids in that order, so that comparing ranks compares texts.
+struct TextOrder {
+    std::vector<uint32_t> rank;
+    std::vector<uint32_t> byRank;
+};
+
+// Sorts all texts of table once.
+TextOrder orderTexts(const StringTable& table);
+
+// Negative, zero or positive as tuple a sorts before, equal to or after b.
+int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b,
+                  const std::vector<uint32_t>& rank);
+
+// Rewrites list in ascending tuple order with each distinct tuple once.
+void sortUniqueTuples(TupleList& list, const TextOrder& order);

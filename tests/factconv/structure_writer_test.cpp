@@ -1,0 +1,147 @@
+// Tuple order, the numeric value of texts and the forms of the value lines.
+#include "structure_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "convert.h"
+#include "numeric_value.h"
+#include "tuple_order.h"
+
+namespace {
+
+const std::vector<std::string> kExampleWords = {
+    "Edge[2]", "Node", "Node", "Node", "f", "Color", "f", "MaxTime", "p", "Reach", "Empty",
+    "p", "Pending", "Num[1]..[5]", "Time[0]..[MaxTime]", "Span[Step]..[Step]"};
+const std::string kExampleFacts =
+    "% facts for the example\n"
+    "edge(b,c). edge(a,b).\n"
+    "edge(a,b).\n"
+    "color(b,green). color(a,red).\n"
+    "maxTime(10).\n"
+    "reach(b). reach(a).\n"
+    "step(4). step(0). step(2).\n";
+const std::string kExampleStructure =
+    "Data:\n"
+    "Edge = {A,B; B,C}\n"
+    "Node = {A; B; C}\n"
+    "Color = {A->Red;B->Green;}\n"
+    "MaxTime = 10\n"
+    "Partial:\n"
+    "Reach = {A; B}\n"
+    " { }\n"
+    "Data:\n"
+    "Empty = { }\n"
+    "Num = {1..5}\n"
+    "Time = {0..10}\n"
+    "Span = {0..4}\n";
+
+TEST(StructureWriter, WorkedExampleAtEveryBlockSize) {
+    for (size_t block : {size_t{1}, size_t{2}, size_t{7}, size_t{4093}, kDefaultBlockSize}) {
+        SCOPED_TRACE("block size " + std::to_string(block));
+        ConvertResult result = convertFacts(kExampleFacts, kExampleWords, block);
+        EXPECT_EQ(result.status, kExitOk);
+        EXPECT_EQ(result.structure, kExampleStructure);
+    }
+}
+
+TEST(StructureWriter, TupleOrder) {
+    StringTable table;
+    auto tuple = [&](std::initializer_list<const char*> texts) {
+        std::vector<uint32_t> ids;
+        for (const char* t : texts) ids.push_back(intern(table, t));
+        return ids;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> before, after;
+    };
+    // Built first so that every text is interned before the ranks are taken.
+    const Case cases[] = {
+        {"numbers as text", tuple({"10"}), tuple({"9"})},
+        {"prefix tuple first", tuple({"A"}), tuple({"A", "B"})},
+        {"prefix element first", tuple({"A"}), tuple({"Ab"})},
+        {"digit before capital", tuple({"9"}), tuple({"A"})},
+        {"capital before underscore", tuple({"Z"}), tuple({"_"})},
+        {"underscore before small", tuple({"_"}), tuple({"a"})},
+        {"bytes are unsigned", tuple({"z"}), tuple({"\xc3"})},
+        {"first unequal element decides", tuple({"A", "Z"}), tuple({"B", "A"})},
+        {"empty tuple first", tuple({}), tuple({""})},
+    };
+    TextOrder order = orderTexts(table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(compareTuples(c.before, c.after, order.rank), 0);
+        EXPECT_GT(compareTuples(c.after, c.before, order.rank), 0);
+        EXPECT_EQ(compareTuples(c.before, c.before, order.rank), 0);
+    }
+}
+
+TEST(StructureWriter, NumericValue) {
+    const std::pair<std::string, int32_t> cases[] = {
+        {"42", 42},          {" \t\n-12x", -12},         {"+5", 5},
+        {"-", 0},            {"Red", 0},                 {"1..5", 1},
+        {"007", 7},          {"2147483647", 2147483647}, {"2147483648", 2147483647},
+        {"-2147483648", -2147483647 - 1}, {"-99999999999999999999", -2147483647 - 1},
+        {"", 0},
+    };
+    for (const auto& [text, value] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(numericValue(text), value);
+    }
+}
+
+TEST(StructureWriter, ValueLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::string facts;
+        std::string expected;  // without the leading "Data:\n"
+    };
+    const Case cases[] = {
+        {"no declared symbols", {"f"}, "p(a).", ""},
+        {"duplicates written once", {"P", "Q[1]", "T", "T"}, "p(a). p(a). q(c). q(c).",
+         "P = {A}\nQ = {C}\nT = {C}\n"},
+        {"numbers order as text", {"N"}, "n(2). n(10). n(9).", "N = {10; 2; 9}\n"},
+        {"prefix tuple first", {"P"}, "p(a,b). p(a).", "P = {A; A,B}\n"},
+        {"prefix element first", {"P"}, "p(ab). p(a).", "P = {A; Ab}\n"},
+        {"three elements sorted and unique", {"T"}, "t(b,a,c). t(a,b,c). t(a,b,c).",
+         "T = {A,B,C; B,A,C}\n"},
+        {"mixed arities sorted and unique", {"P"}, "p(a,b). p(b). p(a,b). p(b). p(a).",
+         "P = {A; A,B; B}\n"},
+        {"constant from the smallest tuple", {"f", "K"}, "k(5). k(3).", "K = 3\n"},
+        {"constant as text order", {"f", "K"}, "k(10). k(9).", "K = 10\n"},
+        {"map of three elements", {"f", "G"}, "g(a,b,c).", "G = {A,B->C;}\n"},
+        {"partial function", {"f", "p", "C"}, "c(a,b).",
+         "Partial:\nC = {A->B;}\n { }\nData:\n"},
+        {"partial constant", {"p", "f", "C"}, "c(a).", "Partial:\nC = A\n { }\nData:\n"},
+        {"two partial symbols in a row", {"p", "A", "p", "B"}, "a(x). b(y).",
+         "Partial:\nA = {X}\n { }\nData:\nPartial:\nB = {Y}\n { }\nData:\n"},
+        {"partial without tuples writes nothing", {"p", "Q", "R"}, "", "R = { }\n"},
+        {"partial range in the current section", {"p", "R[1]..[3]"}, "", "R = {1..3}\n"},
+        {"tuples win over a range", {"R[1]..[3]"}, "r(a).", "R = {A}\n"},
+        {"declared twice, each with its bits", {"E", "f", "E"}, "e(b,c). e(a,b).",
+         "E = {A,B; B,C}\nE = {A->B;B->C;}\n"},
+        {"the later range of a name is written twice", {"R[1]..[2]", "R[3]..[4]"}, "",
+         "R = {3..4}\nR = {3..4}\n"},
+        {"names count as 0 in a bound", {"E[2]", "Node", "Node", "T[0]..[Node]"}, "e(a,b).",
+         "E = {A,B}\nT = {0..0}\n"},
+        {"bound naming no key is text", {"Slot[1]..[Max]"}, "", "Slot = {1..Max}\n"},
+        {"bound from a range text and zeros", {"R[Lim]..[Lim]"}, "lim(1..5). lim(007).",
+         "R = {1..7}\n"},
+        {"bound clamped", {"R[0]..[Big]"}, "big(99999999999).", "R = {0..2147483647}\n"},
+        {"small first letter never matches", {"edge"}, "edge(a,b).", "edge = { }\n"},
+        {"empty tuple alone", {"P"}, "p().", "P = {}\n"},
+        {"empty tuple sorts first", {"P"}, "p(a). p(). p().", "P = {; A}\n"},
+        {"empty tuple in the map form", {"f", "P"}, "p().", "P = {->;}\n"},
+        {"one element in the map form", {"f", "P"}, "p(c). p(a,b).", "P = {A->B;->C;}\n"},
+        {"empty tuple counts 0 in a bound", {"R[S]..[S]"}, "s(). s(5).", "R = {0..5}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertResult result = convertFacts(c.facts, c.words);
+        EXPECT_EQ(result.status, kExitOk);
+        EXPECT_EQ(result.structure, "Data:\n" + c.expected);
+    }
+}
+
+}  // namespace
