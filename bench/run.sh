@@ -75,40 +75,38 @@ timed() {
 
 median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
-# bench3 IN OUT CMD...: three timed runs; sets m_wall, m_user, m_rss (medians).
-bench3() {
-    local in=$1 out=$2 w=() u=() r=()
-    shift 2
-    for _ in 1 2 3; do
-        timed "$in" "$out" "$@"
-        w+=("$t_wall"); u+=("$t_user"); r+=("$t_rss")
-    done
-    m_wall=$(median3 "${w[@]}")
-    m_user=$(median3 "${u[@]}")
-    m_rss=$(median3 "${r[@]}")
+# Every tool on an input runs once per round, three rounds, so that load
+# from other processes falls on all of them alike and the ratios hold up.
+declare -A runs_wall runs_user runs_rss
+
+# once KEY IN OUT CMD...: one timed run, kept under KEY.
+once() {
+    local key=$1 in=$2 out=$3
+    shift 3
+    timed "$in" "$out" "$@"
+    runs_wall[$key]+="$t_wall "
+    runs_user[$key]+="$t_user "
+    runs_rss[$key]+="$t_rss "
+}
+
+# medians KEY: sets m_wall, m_user, m_rss from the runs kept under KEY.
+medians() {
+    # shellcheck disable=SC2086  # the values are split on purpose
+    m_wall=$(median3 ${runs_wall[$1]})
+    # shellcheck disable=SC2086
+    m_user=$(median3 ${runs_user[$1]})
+    # shellcheck disable=SC2086
+    m_rss=$(median3 ${runs_rss[$1]})
 }
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
-# row INPUT MB TOOL NOTES: one table line from the last bench3.
+# row INPUT MB TOOL NOTES: one table line from the last medians.
 row() {
     local mbs
     mbs=$(calc '%.0f' "$2 / ($m_wall > 0 ? $m_wall : 0.0001)")
     printf '%-14s %6s  %-20s %8.3f %7.2f %8.1f %7s  %s\n' "$1" "$2" "$3" \
         "$m_wall" "$m_user" "$(calc '%.1f' "$m_rss * 1024 / 1e6")" "$mbs" "$4"
-}
-
-baselines() {  # baselines LABEL FILE MB [sort]
-    bench3 /dev/null /dev/null cat "$2"
-    row "$1" "$3" "cat" ""
-    bench3 /dev/null /dev/null wc -l "$2"
-    row "$1" "$3" "wc -l" ""
-    wc_wall=$m_wall
-    if [ "${4:-}" = sort ]; then
-        bench3 /dev/null /dev/null sort -u --parallel=1 "$2"
-        row "$1" "$3" "sort -u --parallel=1" ""
-        sort_wall=$m_wall
-    fi
 }
 
 # --- inputs ------------------------------------------------------------------
@@ -135,21 +133,36 @@ bench_facts() {
     make_input "$name" facts $((mb * 1000000)) "$seed"
     local file=$dir/$name facts
     facts=$(meta "$name" facts)
-    baselines "$name" "$file" "$mb" sort
+
+    if [ $have_fc = 1 ]; then
+        # Well formed, and the same when the input arrives through a pipe in
+        # writes of an odd size (so reads end at other places) as from the file.
+        "$fc" "$file" "$dir/structure" "${words[@]}" </dev/null \
+            || die "factconv failed on $name"
+        "$gen" check-structure "$dir/structure" >/dev/null || die "factconv: bad structure for $name"
+        dd if="$file" bs=4093 status=none | "$fc" - "$dir/structure.pipe" "${words[@]}" \
+            || die "factconv failed on $name through a pipe"
+        "$gen" compare "$dir/structure" "$dir/structure.pipe" \
+            || die "factconv: $name gives different output through a pipe"
+        rm -f "$dir/structure.pipe"
+    fi
+
+    runs_wall=() runs_user=() runs_rss=()
+    for _ in 1 2 3; do
+        once cat /dev/null /dev/null cat "$file"
+        once wc /dev/null /dev/null wc -l "$file"
+        once sort /dev/null /dev/null sort -u --parallel=1 "$file"
+        if [ $have_fc = 1 ]; then
+            once factconv /dev/null /dev/null "$fc" "$file" "$dir/structure" "${words[@]}"
+        fi
+    done
+    medians cat; row "$name" "$mb" "cat" ""
+    medians wc; row "$name" "$mb" "wc -l" ""
+    medians sort; row "$name" "$mb" "sort -u --parallel=1" ""
+    local sort_wall=$m_wall
     [ $have_fc = 1 ] || return 0
 
-    # Well formed, and the same when the input arrives through a pipe in
-    # writes of an odd size (so reads end at other places) as from the file.
-    "$fc" "$file" "$dir/structure" "${words[@]}" </dev/null \
-        || die "factconv failed on $name"
-    "$gen" check-structure "$dir/structure" >/dev/null || die "factconv: bad structure for $name"
-    dd if="$file" bs=4093 status=none | "$fc" - "$dir/structure.pipe" "${words[@]}" \
-        || die "factconv failed on $name through a pipe"
-    "$gen" compare "$dir/structure" "$dir/structure.pipe" \
-        || die "factconv: $name gives different output through a pipe"
-    rm -f "$dir/structure.pipe"
-
-    bench3 /dev/null /dev/null "$fc" "$file" "$dir/structure" "${words[@]}"
+    medians factconv
     local ratio rss_ratio ns bpf
     ratio=$(calc '%.2f' "$m_wall / $sort_wall")
     rss_ratio=$(calc '%.2f' "$m_rss * 1024 / ($mb * 1e6)")
@@ -172,34 +185,50 @@ bench_answers() {
     make_input "$name" answers $((mb * 1000000)) "$atoms_per_set" "$seed"
     make_input "$qname" query $((mb * 1000000)) "$atoms_per_set" "$seed"
     local file=$dir/$name qfile=$dir/$qname
-    baselines "$name" "$file" "$mb"
+
+    if [ $have_af = 1 ]; then
+        # Listing mode: one line per answer set and the status line, every
+        # selected atom listed; the same through a pipe.
+        "$af" "$filter" <"$file" >"$dir/report" || die "answerfilter failed on $name"
+        "$gen" check-listing "$dir/report" "$(meta "$name" lines)" "$(meta "$name" selected)" \
+            "$filter" "ANSWER SET FOUND" >/dev/null || die "answerfilter: bad report for $name"
+        dd if="$file" bs=4093 status=none | "$af" "$filter" >"$dir/report.pipe" \
+            || die "answerfilter failed on $name through a pipe"
+        "$gen" compare "$dir/report" "$dir/report.pipe" \
+            || die "answerfilter: $name gives a different report through a pipe"
+
+        # Query mode: the query atom is in the first answer set.
+        printf '%s\n' "$(meta "$qname" query)" >"$dir/expected"
+        "$af" "$filter" <"$qfile" >"$dir/report" || die "answerfilter failed on $qname"
+        "$gen" compare "$dir/report" "$dir/expected" || die "answerfilter: wrong query answer for $qname"
+        dd if="$qfile" bs=4093 status=none | "$af" "$filter" >"$dir/report.pipe" \
+            || die "answerfilter failed on $qname through a pipe"
+        "$gen" compare "$dir/report" "$dir/report.pipe" \
+            || die "answerfilter: $qname gives a different report through a pipe"
+    fi
+
+    runs_wall=() runs_user=() runs_rss=()
+    for _ in 1 2 3; do
+        once cat /dev/null /dev/null cat "$file"
+        once wc /dev/null /dev/null wc -l "$file"
+        if [ $have_af = 1 ]; then
+            once listing "$file" "$dir/report" "$af" "$filter"
+            once query "$qfile" "$dir/report" "$af" "$filter"
+        fi
+    done
+    medians cat; row "$name" "$mb" "cat" ""
+    medians wc; row "$name" "$mb" "wc -l" ""
+    local wc_wall=$m_wall
     [ $have_af = 1 ] || return 0
 
-    # Listing mode: one line per answer set and the status line, every
-    # selected atom listed; the same through a pipe.
-    "$af" "$filter" <"$file" >"$dir/report" || die "answerfilter failed on $name"
-    "$gen" check-listing "$dir/report" "$(meta "$name" lines)" "$(meta "$name" selected)" \
-        "$filter" "ANSWER SET FOUND" >/dev/null || die "answerfilter: bad report for $name"
-    dd if="$file" bs=4093 status=none | "$af" "$filter" >"$dir/report.pipe" || die "answerfilter failed on $name through a pipe"
-    "$gen" compare "$dir/report" "$dir/report.pipe" \
-        || die "answerfilter: $name gives a different report through a pipe"
-
-    bench3 "$file" "$dir/report" "$af" "$filter"
+    medians listing
     af_mbs[$mb]=$(calc '%.0f' "$mb / $m_wall")
     af_wc_ratio[$mb]=$(calc '%.2f' "$m_wall / $wc_wall")
     af_rss_ratio[$mb]=$(calc '%.4f' "$m_rss * 1024 / ($mb * 1e6)")
     row "$name" "$mb" "answerfilter $filter" \
         "time/wc ${af_wc_ratio[$mb]}  RSS/input ${af_rss_ratio[$mb]}"
 
-    # Query mode: the query atom is in the first answer set.
-    printf '%s\n' "$(meta "$qname" query)" >"$dir/expected"
-    "$af" "$filter" <"$qfile" >"$dir/report" || die "answerfilter failed on $qname"
-    "$gen" compare "$dir/report" "$dir/expected" || die "answerfilter: wrong query answer for $qname"
-    dd if="$qfile" bs=4093 status=none | "$af" "$filter" >"$dir/report.pipe" || die "answerfilter failed on $qname through a pipe"
-    "$gen" compare "$dir/report" "$dir/report.pipe" \
-        || die "answerfilter: $qname gives a different report through a pipe"
-
-    bench3 "$qfile" "$dir/report" "$af" "$filter"
+    medians query
     afq_mbs[$mb]=$(calc '%.0f' "$mb / $m_wall")
     afq_wc_ratio[$mb]=$(calc '%.2f' "$m_wall / $wc_wall")
     afq_rss_mb[$mb]=$(calc '%.1f' "$m_rss * 1024 / 1e6")
@@ -212,7 +241,7 @@ bench_answers() {
 # --- the run -------------------------------------------------------------------
 
 echo "factbridge benchmarks: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "medians of three runs; MB = 10^6 bytes; RSS = peak resident memory"
+echo "medians of three rounds (each round runs every tool once); MB = 10^6 bytes; RSS = peak resident memory"
 echo "facts vocabulary: ${#words[@]} declaration words; answer sets of $atoms_per_set atoms, filter \"$filter\" (1% of atoms)"
 echo
 printf '%-14s %6s  %-20s %8s %7s %8s %7s  %s\n' input MB tool "wall s" "user s" "RSS MB" "MB/s" ratios
