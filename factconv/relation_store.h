@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "page_array.h"
@@ -27,6 +28,10 @@ struct RelationStore {
     std::vector<uint32_t> dataOf;        // string id -> index in data, or kNoId
     std::vector<std::vector<uint32_t>> types;  // type name ids of a typed symbol
     std::vector<uint32_t> typesOf;       // string id -> index in types, or kNoId
+    // Keys of data by name, filled by endScan, which frees the string index:
+    // afterwards only the writer looks names up, and only keys of data.
+    std::unordered_map<std::string_view, uint32_t> dataByName;
+    bool scanEnded = false;
     uint32_t current = kNoId;            // name of the atom being scanned
     std::vector<uint32_t> currel;        // its argument texts so far
 };
@@ -38,6 +43,11 @@ void declareTypes(RelationStore& store, std::string_view name,
 // Adds the tuple currel to data[current] and each argument to the domain of
 // its position's type (positions beyond the declared types add nothing).
 void insertTuple(RelationStore& store);
+
+// Called once the scan is over: frees the string index, which is by far the
+// largest structure that the writer does not need, after noting the names of
+// the keys of data. No text may be interned afterwards.
+void endScan(RelationStore& store);
 
 // Returns the index in data of the tuples of name, or kNoId when it has none.
 uint32_t findData(const RelationStore& store, std::string_view name);

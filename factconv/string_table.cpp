@@ -110,6 +110,11 @@ uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key) {
     return id;
 }
 
+void dropIndex(StringTable& table) {
+    table.index.reset();
+    table.indexSize = 0;
+}
+
 uint32_t findString(const StringTable& table, std::string_view text) {
     if (table.indexSize == 0) return kNoId;
     const IndexSlot& at = table.index[probe(table, text, textKey(text))];

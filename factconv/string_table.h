@@ -72,5 +72,9 @@ inline void prefetchText(const StringTable& table, TextKey key) {
 // intern with the key already computed by textKey.
 uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key);
 
+// Frees the index: texts stay readable by id, but nothing can be interned or
+// found by text any more.
+void dropIndex(StringTable& table);
+
 // Returns the id of text, or kNoId when it was never interned.
 uint32_t findString(const StringTable& table, std::string_view text);
