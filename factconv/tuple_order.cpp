@@ -20,19 +20,24 @@ uint64_t prefixKey(std::string_view text) {
 }  // namespace
 
 TextOrder orderTexts(const StringTable& table) {
-    // The ids are sorted on an array of prefix keys: only texts that share
-    // their first eight bytes are compared in full.
+    // Records of prefix key and id are sorted where they lie, so that the
+    // comparisons read neighbouring memory; only texts that share their first
+    // eight bytes are compared in full.
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t id;
+    };
     size_t count = textCount(table);
-    std::vector<uint64_t> prefix(count);
-    for (uint32_t id = 0; id < count; ++id) prefix[id] = prefixKey(textOf(table, id));
+    std::vector<Keyed> keyed(count);
+    for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return textOf(table, a.id) < textOf(table, b.id);
+    });
     TextOrder order;
     order.byRank.resize(count);
-    std::iota(order.byRank.begin(), order.byRank.end(), 0u);
-    std::sort(order.byRank.begin(), order.byRank.end(), [&](uint32_t a, uint32_t b) {
-        if (prefix[a] != prefix[b]) return prefix[a] < prefix[b];
-        return textOf(table, a) < textOf(table, b);
-    });
-    std::vector<uint64_t>().swap(prefix);
+    for (uint32_t r = 0; r < count; ++r) order.byRank[r] = keyed[r].id;
+    std::vector<Keyed>().swap(keyed);
     order.rank.resize(count);
     for (uint32_t r = 0; r < count; ++r) order.rank[order.byRank[r]] = r;
     return order;
@@ -68,12 +73,38 @@ void insertionSort(PairKey* keys, size_t count) {
     }
 }
 
-// Sorts keys whose bits above `bits` are zero, in place: the keys are dealt
-// into buckets by their top digit (each swapped straight to its bucket, no
-// second array), and every bucket is sorted the same way on the next digit.
+// Sorts n keys below 2^bits by least significant digits, through scratch
+// (room for n keys): a few counting passes over memory that is in cache.
+void sortByLowDigits(PairKey* keys, size_t n, unsigned bits, PairKey* scratch) {
+    constexpr unsigned kDigit = 9;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    PairKey* from = keys;
+    PairKey* to = scratch;
+    for (unsigned shift = 0; shift < bits; shift += kDigit) {
+        size_t start[kBuckets] = {};
+        for (size_t i = 0; i < n; ++i) ++start[(from[i] >> shift) & (kBuckets - 1)];
+        size_t sum = 0;
+        for (size_t& c : start) {
+            size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < n; ++i) to[start[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys) {
+        for (size_t i = 0; i < n; ++i) keys[i] = from[i];
+    }
+}
+
+// Sorts keys whose bits above `bits` are zero, in place: one pass deals the
+// keys into buckets by their top digit (each swapped straight to its
+// bucket, no second array); a bucket that fits a small scratch buffer is
+// then sorted by its low digits, a larger one the same way as the whole.
 void radixSortInPlace(PairKey* keys, size_t count, unsigned bits) {
     constexpr unsigned kDigit = 11;
     constexpr size_t kBuckets = size_t{1} << kDigit;
+    constexpr size_t kScratch = size_t{1} << 16;  // keys: 512 KiB
     if (count <= 32 || bits == 0) {
         insertionSort(keys, count);
         return;
@@ -97,7 +128,19 @@ void radixSortInPlace(PairKey* keys, size_t count, unsigned bits) {
             keys[next[d]++] = key;
         }
     }
-    for (size_t d = 0; d < kBuckets; ++d) radixSortInPlace(keys + start[d], start[d + 1] - start[d], shift);
+    if (shift == 0) return;
+    std::vector<uint64_t> scratch;
+    for (size_t d = 0; d < kBuckets; ++d) {
+        size_t n = start[d + 1] - start[d];
+        if (n <= 32) {
+            insertionSort(keys + start[d], n);
+        } else if (n <= kScratch) {
+            if (scratch.size() < n) scratch.resize(std::min(kScratch, std::max(n, 2 * scratch.size())));
+            sortByLowDigits(keys + start[d], n, shift, reinterpret_cast<PairKey*>(scratch.data()));
+        } else {
+            radixSortInPlace(keys + start[d], n, shift);
+        }
+    }
 }
 
 // Pairs become one integer key each, in the 8 bytes the pair occupies, whose
