@@ -64,9 +64,15 @@ inline size_t homeSlot(const StringTable& table, uint64_t word) {
 }
 
 // Starts loading the index slot where key is looked up, so that a batch of
-// lookups waits for memory once rather than once each.
+// lookups waits for memory once rather than once each. The probe often goes
+// on to the next slots, which may lie in the next cache line: it is loaded
+// too.
 inline void prefetchText(const StringTable& table, TextKey key) {
-    if (table.indexSize != 0) __builtin_prefetch(&table.index[homeSlot(table, key.word)]);
+    if (table.indexSize != 0) {
+        const char* slot = reinterpret_cast<const char*>(&table.index[homeSlot(table, key.word)]);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + 2 * sizeof(IndexSlot));
+    }
 }
 
 // intern with the key already computed by textKey.
