@@ -21,8 +21,9 @@ mkdir -p "$build/logs" "$build/crashes"
 for target in factconv answerfilter; do
     mkdir -p "$build/corpus/$target"
     echo "== fuzzing $target for $seconds s (log: $build/logs/$target.log)"
-    # Inputs up to 8 KiB give the 4093-byte reads two boundaries to cross.
-    if ! "$build/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -timeout=30 \
+    # Inputs up to 8 KiB from the start give the 4093-byte reads two
+    # boundaries to cross.
+    if ! "$build/${target}_fuzz" -max_total_time="$seconds" -max_len=8192 -len_control=0 -timeout=30 \
             -dict="fuzz/$target.dict" -print_final_stats=1 \
             -artifact_prefix="$build/crashes/$target-" \
             "$build/corpus/$target" "fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1; then
