@@ -31,6 +31,6 @@ for target in factconv answerfilter; do
         echo "fuzz: $target failed; the input is in $build/crashes/" >&2
         exit 1
     fi
-    grep -E '^#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec' \
+    grep -aE '^#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec' \
         "$build/logs/$target.log" || true
 done
