@@ -115,4 +115,98 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     EXPECT_EQ(result.status, 0);
 }
 
+// Inputs far beyond any buffer, and bytes the grammar has no use for: the
+// report must come out whole, in one run of the binary under the sanitizers too.
+TEST(EndToEnd, LargeAndBinaryInputs) {
+    using namespace std::string_literals;
+    struct BigCase {
+        const char* name;
+        std::string filter;
+        std::string input;
+        std::string out;
+    };
+    std::vector<BigCase> cases;
+    {
+        // Listed as an argument, and passed over as the name of an atom.
+        std::string identifier(64 << 20, 'i');
+        cases.push_back({"an identifier of 64 MiB", "x,z",
+                         "a\nx(" + identifier + ") " + identifier + " z\nSATISFIABLE\n",
+                         "\nx(" + identifier + "). z. \nANSWER SET FOUND\n"});
+    }
+    {
+        const size_t kPairs = 5'000'000;
+        std::string line, listed;
+        line.reserve(kPairs * 11);
+        listed.reserve(kPairs * 10);
+        for (size_t i = 0; i < kPairs; ++i) {
+            line += i % 2 ? "p(a,b) q " : "p(b,a) q ";
+            listed += i % 2 ? "p(a,b). " : "p(b,a). ";
+        }
+        cases.push_back({"a line of 10 million atoms", "p", "first\n" + line + "\nSATISFIABLE\n",
+                         "\n" + listed + "\nANSWER SET FOUND\n"});
+    }
+    {
+        std::string input, out;
+        for (int i = 0; i < 100'000; ++i) {
+            std::string n = std::to_string(i);
+            input += "Answer: " + n + "\np(" + n + ") q\n";
+            out += "\np(" + n + "). \n";
+        }
+        cases.push_back({"100,000 answer sets", "p", input + "OPTIMUM FOUND\n", out + "OPTIMUM FOUND\n"});
+    }
+    {
+        // The first answer set is read token by token, later ones byte by
+        // byte. A high byte ends a name: the entry r\xc3\xa9 selects nothing.
+        std::string line = "\0p\x80q(\xff" "a\0,\xc3" "b)\xfe\n\x80SATISFIABLE\n"s;
+        cases.push_back({"NUL and high bytes everywhere", "p,q,SATISFIABLE,r\xc3\xa9",
+                         line + line + "r\xc3\xa9\nSATISFIABLE\0\n"s,
+                         "p. q(a,b). \nSATISFIABLE. \np. q(a,b). \nSATISFIABLE. \n\nANSWER SET FOUND\n"});
+    }
+    for (const BigCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSpec spec;
+        spec.program = ANSWERFILTER_BIN;
+        spec.args = {c.filter};
+        spec.stdinText = c.input;
+        RunResult result = runProgram(spec);
+        EXPECT_EQ(describeDifference(result.out, c.out), "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
+// Runs answerfilter inside a shell pipeline, under a time limit: a program
+// that went on reading, or blocked on its output, is stopped and fails here.
+TEST(EndToEnd, EndsPromptlyInPipelines) {
+    struct PipeCase {
+        const char* name;
+        std::string script;  // $0 is the program
+        std::string input;
+        std::string out;
+        std::string err;
+    };
+    std::string lines;
+    for (int i = 0; i < 2'000'000; ++i) lines += "p q\n";
+    const std::vector<PipeCase> cases = {
+        {"bad first line, then bytes without end",
+         "{ printf 'p(f(a))\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
+         "syntax error\nstatus 0\n"},
+        // The reader leaves after one byte: a closed pipe ends the program
+        // through SIGPIPE, as it ends any filter.
+        {"reader of one byte", "timeout 60 \"$0\" p | head -c 1; echo \"status ${PIPESTATUS[0]}\" >&2", lines,
+         "p", "status 141\n"},
+    };
+    for (const PipeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSpec spec;
+        spec.program = "/bin/bash";
+        spec.args = {"-c", c.script, ANSWERFILTER_BIN};
+        spec.stdinText = c.input;
+        RunResult result = runProgram(spec);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, 0);
+    }
+}
+
 }  // namespace

@@ -23,6 +23,7 @@ struct Case {
     bool stdinFromOut = false;
     std::string stdoutStart = "";
     std::optional<std::string> stdoutPath = std::nullopt;
+    bool closeStdin = false;
 };
 
 std::string expand(std::string text, const std::string& dir) {
@@ -83,6 +84,8 @@ const Case kCases[] = {
      "factconv: /dev/full: No space left on device\n"},
     {"input read fails", {"{dir}", "{out}", "P"}, std::nullopt, "keep", "", 2,
      "input in flex scanner failed\n"},
+    {"standard input closed", {"-", "{out}", "P"}, std::nullopt, std::nullopt, "", 2,
+     "input in flex scanner failed\n", "", OutIs::separate, false, "", std::nullopt, true},
     {"help", {"--help"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "", OutIs::separate,
      false, "Usage: factconv INPUTFILE OUTPUTFILE WORD...\n"},
     {"short help", {"-h"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "",
@@ -114,6 +117,7 @@ TEST(EndToEnd, Runs) {
         run.stdinText = c.stdinText;
         if (c.stdinFromOut) run.stdinPath = out;
         run.stdoutPath = c.stdoutPath;
+        run.closeStdin = c.closeStdin;
         RunResult r = runProgram(run);
 
         EXPECT_EQ(r.status, c.status);
@@ -131,6 +135,47 @@ TEST(EndToEnd, Runs) {
         if (c.facts) {
             EXPECT_EQ(readFile(in), *c.facts);
         }
+        std::string cleanup = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cleanup.c_str()), 0);
+    }
+}
+
+// Inputs far beyond any buffer, and bytes that no rule names: each must come
+// through whole, in one run of the binary under the sanitizers too.
+TEST(EndToEnd, LargeAndBinaryInputs) {
+    using namespace std::string_literals;
+    struct BigCase {
+        const char* name;
+        std::vector<std::string> words;
+        std::string facts;
+        std::string structure;
+    };
+    std::vector<BigCase> cases;
+    std::string identifier(64 << 20, 'x');
+    cases.push_back({"an identifier of 64 MiB", {"P"}, "p(" + identifier + ").\n",
+                     "Data:\nP = {X" + identifier.substr(1) + "}\n"});
+    identifier = std::string();
+    std::string line;
+    const size_t kAtoms = 10'000'000;
+    line.reserve(kAtoms * 5);
+    for (size_t i = 0; i < kAtoms; ++i) line += i % 3 == 0 ? "p(c) " : i % 3 == 1 ? "p(a) " : "p(b) ";
+    cases.push_back({"a line of 10 million atoms", {"P[1]", "T", "T"}, std::move(line),
+                     "Data:\nP = {A; B; C}\nT = {A; B; C}\n"});
+    cases.push_back({"NUL and high bytes everywhere", {"P", "Q", "R\xc3\xa9"},
+                     "\0p\x80(\xff" "a\0,b\xc3)\0.\n% c\xff\0mment(x)\n\xe9q(\0z\x80)\xfe\n"s,
+                     "Data:\nP = {A,B}\nQ = {Z}\nR\xc3\xa9 = { }\n"});
+    for (const BigCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = makeTempDir();
+        writeFile(dir + "/facts.lp", c.facts);
+        RunSpec run;
+        run.program = FACTCONV_BIN;
+        run.args = {dir + "/facts.lp", dir + "/out.txt"};
+        run.args.insert(run.args.end(), c.words.begin(), c.words.end());
+        RunResult r = runProgram(run);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(describeDifference(readFile(dir + "/out.txt"), c.structure), "");
         std::string cleanup = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(cleanup.c_str()), 0);
     }

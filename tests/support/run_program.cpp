@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -139,4 +140,24 @@ std::string makeTempDir() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/factbridge-test-XXXXXX";
     if (!mkdtemp(pattern.data())) die("mkdtemp");
     return pattern;
+}
+
+std::string describeDifference(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return "";
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    // Up to 60 bytes around the place, non-printing ones as \xNN.
+    auto around = [at](const std::string& text) {
+        size_t from = at < 20 ? 0 : at - 20;
+        std::string shown = "\"";
+        for (unsigned char c : text.substr(std::min(from, text.size()), 60)) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            shown += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+        }
+        return shown + "\"";
+    };
+    return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size()) +
+           ", first difference at byte " + std::to_string(at) + ": " + around(actual) + " instead of " +
+           around(expected);
 }

@@ -31,3 +31,7 @@ void writeFile(const std::string& path, const std::string& bytes);
 
 // Makes a fresh empty directory for one test and returns its path.
 std::string makeTempDir();
+
+// "" when actual equals expected, else their sizes and the first byte where
+// they part: outputs of many megabytes must not be printed whole.
+std::string describeDifference(const std::string& actual, const std::string& expected);
