@@ -7,6 +7,7 @@
 // of the last atom taken, which is where it would stand after that atom.
 #include "atom_skim.h"
 
+#include "atom_blocks.h"
 #include "byte_class.h"
 
 namespace {
@@ -69,6 +70,10 @@ size_t skimAtoms(Scanner& s, const Filter& filter, ParseResults& results, std::s
     size_t taken = 0;
     const char* after = p;
     for (;;) {
+        if (const char* later = skipAtomBlocks(p, end, filter, listing); later != p) {
+            ++taken;
+            after = p = later;
+        }
         const char* nameEnd = identifierEnd(p);
         const char* stop = atomEnd(nameEnd, end);
         if (!stop) break;

@@ -6,7 +6,9 @@ Filter makeFilter(const std::string& filterList) {
     split(filterList, ',', filter.names);
     for (const std::string& name : filter.names) {
         if (name.empty()) continue;  // no atom name is empty
-        filter.firstBytes[static_cast<unsigned char>(name[0])] = true;
+        unsigned char first = static_cast<unsigned char>(name[0]);
+        if (!filter.firstBytes[first]) filter.startBytes.push_back(first);
+        filter.firstBytes[first] = true;
         filter.lengths.set(lengthBit(name.size()));
     }
     return filter;

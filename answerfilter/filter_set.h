@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Ordered so that a name can be looked up as a view without copying it.
 using FilterSet = std::set<std::string, std::less<>>;
@@ -36,7 +37,12 @@ struct Filter {
     FilterSet names;
     std::array<bool, 256> firstBytes{};
     std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
+    std::vector<unsigned char> startBytes;  // the distinct first bytes of the entries
 };
+
+// Beyond this many distinct first bytes the bulk skim gives way to the byte
+// by byte one: one comparison per byte and first byte stops paying.
+inline constexpr size_t kMaxStartBytes = 4;
 
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 

@@ -19,6 +19,7 @@ int convertStream(BlockReader reader, const Declarations& decl, OutputBuffer& ou
         error = scanMessage(status);
         return kExitFatal;
     }
+    endScan(store);
     writeStructure(out, decl, store);
     return kExitOk;
 }

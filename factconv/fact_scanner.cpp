@@ -72,7 +72,7 @@ void scanAtomName(FactScanner& s, RelationStore& store) {
     skipWhile<isNameByte>(s);
     std::string_view name = upperCase(matched(s), s.scratch);
     // Facts of one predicate tend to come in runs: skip the lookup then.
-    if (store.current == kNoId || store.strings.texts[store.current] != name)
+    if (store.current == kNoId || textOf(store.strings, store.current) != name)
         store.current = intern(store.strings, name);
     s.condition = Condition::ARGS;
 }
@@ -93,8 +93,42 @@ void scanArgument(FactScanner& s, RelationStore& store) {
     // Without a complete range the name run goes on after the digits; a
     // failed range leaves pos on the first '.', which is no name byte.
     if (!range) skipWhile<isNameByte>(s);
-    std::string_view text = range ? matched(s) : upperCase(matched(s), s.scratch);
-    store.currel.push_back(intern(store.strings, text));
+    // Copied as matched and capitalised in place: no scratch copy.
+    PendingAtoms& p = s.pending;
+    size_t at = p.text.size();
+    p.text.append(matched(s));
+    if (!range && isLowerByte(p.text[at])) p.text[at] = static_cast<char>(p.text[at] - 32);
+    TextKey key = textKey(std::string_view(p.text.data() + at, p.text.size() - at));
+    prefetchText(store.strings, key);
+    p.ends.push_back(static_cast<uint32_t>(p.text.size()));
+    p.keys.push_back(key);
+}
+
+// Stores the pending closed atoms in order, as insertTuple would have one
+// by one.
+void storePending(FactScanner& s, RelationStore& store) {
+    PendingAtoms& p = s.pending;
+    size_t arg = 0;
+    uint32_t start = 0;
+    for (size_t a = 0; a < p.names.size(); ++a) {
+        store.currel.clear();
+        for (uint32_t k = 0; k < p.counts[a]; ++k, ++arg) {
+            std::string_view text(p.text.data() + start, p.ends[arg] - start);
+            store.currel.push_back(internKeyed(store.strings, text, p.keys[arg]));
+            start = p.ends[arg];
+        }
+        store.current = p.names[a];
+        insertTuple(store);
+    }
+    store.currel.clear();
+    // Arguments of an atom still open stay pending.
+    p.text.erase(0, start);
+    p.ends.erase(p.ends.begin(), p.ends.begin() + static_cast<std::ptrdiff_t>(arg));
+    for (uint32_t& e : p.ends) e -= start;
+    p.keys.erase(p.keys.begin(), p.keys.begin() + static_cast<std::ptrdiff_t>(arg));
+    p.names.clear();
+    p.counts.clear();
+    p.closedArgs = 0;
 }
 
 // INITIAL: "%" up to and including a newline. Without a newline before the
@@ -117,8 +151,11 @@ void scanComment(FactScanner& s) {
 
 void closeAtom(FactScanner& s, RelationStore& store) {
     ++s.pos;
-    insertTuple(store);
-    store.currel.clear();
+    PendingAtoms& p = s.pending;
+    p.names.push_back(store.current);
+    p.counts.push_back(static_cast<uint32_t>(p.ends.size() - p.closedArgs));
+    p.closedArgs = p.ends.size();
+    if (p.names.size() >= 64) storePending(s, store);
     s.condition = Condition::INITIAL;
 }
 
@@ -155,7 +192,15 @@ ScanStatus yylex(FactScanner& s, RelationStore& store) {
             ++s.pos;  // a newline or any other byte inside an atom
         }
     }
-    // An atom still open at the end is dropped.
+    // An atom still open at the end is dropped; what it read is left in
+    // currel, as a scanner that stores each atom at once would leave it.
+    uint32_t name = store.current;
+    storePending(s, store);
+    store.current = name;
+    for (size_t k = 0, start = 0; k < s.pending.ends.size(); start = s.pending.ends[k++]) {
+        std::string_view text(s.pending.text.data() + start, s.pending.ends[k] - start);
+        store.currel.push_back(intern(store.strings, text));
+    }
     return s.status;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "block_reader.h"
 #include "relation_store.h"
@@ -13,6 +14,19 @@
 enum class Condition { INITIAL, ARGS };
 
 enum class ScanStatus { ok, readFailed, bufferOverflow };
+
+// Atoms closed but not yet stored. Their arguments are looked up in a batch
+// whose index slots were prefetched as they were scanned: the lookups land
+// at random places of a large index, and one at a time each would wait for
+// memory on its own.
+struct PendingAtoms {
+    std::string text;             // argument texts as stored, back to back
+    std::vector<uint32_t> ends;   // end of each argument in text
+    std::vector<TextKey> keys;    // textKey of each argument
+    std::vector<uint32_t> names;  // name id of each closed atom
+    std::vector<uint32_t> counts; // its number of arguments
+    size_t closedArgs = 0;        // arguments that belong to closed atoms
+};
 
 struct FactScanner {
     BlockReader yyin;
@@ -29,6 +43,7 @@ struct FactScanner {
     Condition condition = Condition::INITIAL;
     ScanStatus status = ScanStatus::ok;
     std::string scratch;  // room for a capitalised copy of a match
+    PendingAtoms pending;
 };
 
 // A scanner at the start of the input of reader.

@@ -61,7 +61,19 @@ void insertTuple(RelationStore& store) {
     }
 }
 
+void endScan(RelationStore& store) {
+    for (uint32_t id = 0; id < store.dataOf.size(); ++id) {
+        if (store.dataOf[id] != kNoId) store.dataByName.emplace(textOf(store.strings, id), store.dataOf[id]);
+    }
+    dropIndex(store.strings);
+    store.scanEnded = true;
+}
+
 uint32_t findData(const RelationStore& store, std::string_view name) {
+    if (store.scanEnded) {
+        auto found = store.dataByName.find(name);
+        return found == store.dataByName.end() ? kNoId : found->second;
+    }
     return lookup(store.dataOf, findString(store.strings, name));
 }
 

@@ -6,16 +6,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "page_array.h"
 #include "string_table.h"
 
 // The tuples of one key as ids in one flat array. While all tuples have the
 // same arity, tuple k is elems[k*arity, (k+1)*arity) and ends stays empty;
 // the first tuple of another arity switches to explicit end offsets.
 struct TupleList {
-    std::vector<uint32_t> elems;
-    std::vector<uint32_t> ends;
+    PageArray<uint32_t> elems;
+    PageArray<uint32_t> ends;
     uint32_t count = 0;
     uint32_t arity = 0;
 };
@@ -26,6 +28,10 @@ struct RelationStore {
     std::vector<uint32_t> dataOf;        // string id -> index in data, or kNoId
     std::vector<std::vector<uint32_t>> types;  // type name ids of a typed symbol
     std::vector<uint32_t> typesOf;       // string id -> index in types, or kNoId
+    // Keys of data by name, filled by endScan, which frees the string index:
+    // afterwards only the writer looks names up, and only keys of data.
+    std::unordered_map<std::string_view, uint32_t> dataByName;
+    bool scanEnded = false;
     uint32_t current = kNoId;            // name of the atom being scanned
     std::vector<uint32_t> currel;        // its argument texts so far
 };
@@ -37,6 +43,11 @@ void declareTypes(RelationStore& store, std::string_view name,
 // Adds the tuple currel to data[current] and each argument to the domain of
 // its position's type (positions beyond the declared types add nothing).
 void insertTuple(RelationStore& store);
+
+// Called once the scan is over: frees the string index, which is by far the
+// largest structure that the writer does not need, after noting the names of
+// the keys of data. No text may be interned afterwards.
+void endScan(RelationStore& store);
 
 // Returns the index in data of the tuples of name, or kNoId when it has none.
 uint32_t findData(const RelationStore& store, std::string_view name);

@@ -1,4 +1,4 @@
-// Arena-backed interning with a linear-probing hash index.
+// Interning into one remappable arena with a linear-probing hash index.
 #include "string_table.h"
 
 #include <sys/mman.h>
@@ -10,11 +10,7 @@
 
 namespace {
 
-constexpr size_t kChunkSize = size_t{1} << 20;
-
-// Eight bytes per step, then a full avalanche: ids of texts that differ in
-// their last digit only must still land far apart in the index.
-uint32_t hashText(std::string_view text) {
+uint64_t hashBytes(std::string_view text) {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
     const char* p = text.data();
     size_t left = text.size();
@@ -24,45 +20,11 @@ uint32_t hashText(std::string_view text) {
         h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
         h ^= h >> 29;
     }
-    if (left > 0) {
-        uint64_t word = 0;
-        std::memcpy(&word, p, left);
-        h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
-    }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
-    return static_cast<uint32_t>(h);
-}
-
-// Copies text into the arena; big texts get a chunk of their own so that the
-// shared chunk is not abandoned half empty.
-std::string_view store(StringTable& table, std::string_view text) {
-    if (text.empty()) return std::string_view();
-    char* at;
-    if (text.size() > kChunkSize / 4) {
-        auto own = std::make_unique<char[]>(text.size());
-        at = own.get();
-        table.chunks.insert(table.chunks.end() - (table.chunks.empty() ? 0 : 1), std::move(own));
-    } else {
-        if (table.chunkFree < text.size()) {
-            table.chunks.push_back(std::make_unique<char[]>(kChunkSize));
-            table.chunkFree = kChunkSize;
-        }
-        at = table.chunks.back().get() + (kChunkSize - table.chunkFree);
-        table.chunkFree -= text.size();
-    }
-    std::memcpy(at, text.data(), text.size());
-    return std::string_view(at, text.size());
-}
-
-uint64_t packShort(std::string_view text) {
-    if (text.size() > 7) return 0;
     uint64_t word = 0;
-    if (!text.empty()) std::memcpy(&word, text.data(), text.size());
-    return word | uint64_t{text.size() + 1} << 56;
+    std::memcpy(&word, p, left);
+    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return h;
 }
 
 // Zeroed slots, 2 MiB aligned and advised as huge pages when that is large
@@ -78,6 +40,8 @@ std::unique_ptr<IndexSlot[], IndexFree> allocateSlots(size_t count) {
     return std::unique_ptr<IndexSlot[], IndexFree>(static_cast<IndexSlot*>(memory));
 }
 
+uint64_t slotWord(const IndexSlot& slot) { return uint64_t{slot.keyHigh} << 32 | slot.keyLow; }
+
 void growIndex(StringTable& table) {
     size_t oldSize = table.indexSize;
     auto old = std::move(table.index);
@@ -85,22 +49,23 @@ void growIndex(StringTable& table) {
     table.index = allocateSlots(table.indexSize);
     size_t mask = table.indexSize - 1;
     for (size_t i = 0; i < oldSize; ++i) {
-        if (old[i].tagged == 0) continue;
-        size_t slot = (old[i].tagged >> 32) & mask;
-        while (table.index[slot].tagged != 0) slot = (slot + 1) & mask;
+        if (old[i].entry == 0) continue;
+        size_t slot = homeSlot(table, slotWord(old[i]));
+        while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
         table.index[slot] = old[i];
     }
 }
 
 // The slot holding text, or the empty slot where it would go.
-size_t probe(const StringTable& table, std::string_view text, uint32_t hash, uint64_t packed) {
+size_t probe(const StringTable& table, std::string_view text, TextKey key) {
     size_t mask = table.indexSize - 1;
-    size_t slot = hash & mask;
+    size_t slot = homeSlot(table, key.word);
+    uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
     for (;;) {
         const IndexSlot& at = table.index[slot];
-        if (at.tagged == 0) return slot;
-        if (at.tagged >> 32 == hash && at.shortText == packed &&
-            (packed != 0 || table.texts[static_cast<uint32_t>(at.tagged) - 1] == text))
+        if (at.entry == 0) return slot;
+        if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
+            (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
             return slot;
         slot = (slot + 1) & mask;
     }
@@ -110,23 +75,48 @@ size_t probe(const StringTable& table, std::string_view text, uint32_t hash, uin
 
 void IndexFree::operator()(IndexSlot* slots) const { std::free(slots); }
 
+TextKey textKey(std::string_view text) {
+    if (text.size() <= 8) {
+        uint64_t word = 0;  // little-endian order of the bytes, without a call to memcpy
+        for (size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
+        // A zero byte among the text's own bytes would make it look like a
+        // shorter text: such a text is hashed instead.
+        uint64_t own = text.size() == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * text.size())) - 1;
+        uint64_t zeroBytes = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull & own;
+        if (zeroBytes == 0) return {word, false};
+    }
+    return {hashBytes(text), true};
+}
+
 uint32_t intern(StringTable& table, std::string_view text) {
-    // A load of at most three quarters keeps probe runs short with this hash.
-    if ((table.texts.size() + 1) * 4 > table.indexSize * 3) growIndex(table);
-    uint32_t hash = hashText(text);
-    uint64_t packed = packShort(text);
-    size_t slot = probe(table, text, hash, packed);
+    return internKeyed(table, text, textKey(text));
+}
+
+uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key) {
+    // A load of at most three quarters keeps probe runs short.
+    if ((textCount(table) + 1) * 4 > table.indexSize * 3) growIndex(table);
+    size_t slot = probe(table, text, key);
     IndexSlot& at = table.index[slot];
-    if (at.tagged != 0) return static_cast<uint32_t>(at.tagged) - 1;
-    if (table.texts.size() >= kNoId - 1) throw std::length_error("too many distinct texts");
-    uint32_t id = static_cast<uint32_t>(table.texts.size());
-    table.texts.push_back(store(table, text));
-    at = IndexSlot{uint64_t{hash} << 32 | (id + 1), packed};
+    if (at.entry != 0) return (at.entry & ~kLongKey) - 1;
+    size_t count = textCount(table);
+    if (count + 1 >= kLongKey || table.bytes.size() + text.size() > UINT32_MAX)
+        throw std::length_error("too many distinct texts");
+    if (table.starts.empty()) table.starts.push_back(0);
+    table.bytes.append(text.data(), text.data() + text.size());
+    table.starts.push_back(static_cast<uint32_t>(table.bytes.size()));
+    uint32_t id = static_cast<uint32_t>(count);
+    at = IndexSlot{static_cast<uint32_t>(key.word), static_cast<uint32_t>(key.word >> 32),
+                   (id + 1) | (key.hashed ? kLongKey : 0)};
     return id;
+}
+
+void dropIndex(StringTable& table) {
+    table.index.reset();
+    table.indexSize = 0;
 }
 
 uint32_t findString(const StringTable& table, std::string_view text) {
     if (table.indexSize == 0) return kNoId;
-    const IndexSlot& at = table.index[probe(table, text, hashText(text), packShort(text))];
-    return at.tagged == 0 ? kNoId : static_cast<uint32_t>(at.tagged) - 1;
+    const IndexSlot& at = table.index[probe(table, text, textKey(text))];
+    return at.entry == 0 ? kNoId : (at.entry & ~kLongKey) - 1;
 }

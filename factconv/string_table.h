@@ -5,33 +5,82 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
+
+#include "page_array.h"
 
 inline constexpr uint32_t kNoId = UINT32_MAX;
 
-// One slot of the hash index: a lookup decides from the slot alone whether
-// it holds a text of up to 7 bytes, without touching the text itself.
+// One slot of the hash index, 12 bytes. The key of a text of up to 8 bytes
+// without a zero byte is the text itself, zero-padded, so such a lookup is
+// decided from the slot alone; a longer text keys on a 64-bit hash and is
+// compared in full.
 struct IndexSlot {
-    uint64_t tagged;     // 0 empty, else the hash in the high half, id + 1 in the low half
-    uint64_t shortText;  // the bytes and 1 + length in the top byte; 0 for longer texts
+    uint32_t keyLow;
+    uint32_t keyHigh;
+    uint32_t entry;  // 0 for an empty slot, else id + 1, kLongKey set for a hashed key
 };
+
+inline constexpr uint32_t kLongKey = uint32_t{1} << 31;
 
 struct IndexFree {
     void operator()(IndexSlot* slots) const;
 };
 
 struct StringTable {
-    std::vector<std::string_view> texts;  // text of each id, pointing into the chunks
+    // The texts back to back in id order: text id is bytes[starts[id],
+    // starts[id + 1]). Offsets rather than views halve what a text costs.
+    PageArray<char> bytes;
+    PageArray<uint32_t> starts;
     // Open addressing over IndexSlot; lookups land at random places, so the
-    // slots sit on huge pages where the system offers them.
+    // slots sit on huge pages where the system offers them. Not needed once
+    // the scan is over (see dropIndex).
     std::unique_ptr<IndexSlot[], IndexFree> index;
     size_t indexSize = 0;
-    std::vector<std::unique_ptr<char[]>> chunks;  // the bytes of the texts
-    size_t chunkFree = 0;                          // unused bytes at the end of the last chunk
 };
+
+// The number of texts interned.
+inline size_t textCount(const StringTable& table) {
+    return table.starts.empty() ? 0 : table.starts.size() - 1;
+}
+
+// The text of id.
+inline std::string_view textOf(const StringTable& table, uint32_t id) {
+    return {table.bytes.data() + table.starts[id], table.starts[id + 1] - table.starts[id]};
+}
 
 // Returns the id of text, storing a copy when it is new; ids count up from 0.
 uint32_t intern(StringTable& table, std::string_view text);
+
+// The key under which intern looks text up.
+struct TextKey {
+    uint64_t word;
+    bool hashed;  // word is a hash, not the text itself
+};
+TextKey textKey(std::string_view text);
+
+// The slot where the lookup of key starts.
+inline size_t homeSlot(const StringTable& table, uint64_t word) {
+    return static_cast<size_t>((word * 0x9e3779b97f4a7c15ull) >> 32) & (table.indexSize - 1);
+}
+
+// Starts loading the index slot where key is looked up, so that a batch of
+// lookups waits for memory once rather than once each. The probe often goes
+// on to the next slots, which may lie in the next cache line: it is loaded
+// too.
+inline void prefetchText(const StringTable& table, TextKey key) {
+    if (table.indexSize != 0) {
+        const char* slot = reinterpret_cast<const char*>(&table.index[homeSlot(table, key.word)]);
+        __builtin_prefetch(slot);
+        __builtin_prefetch(slot + 2 * sizeof(IndexSlot));
+    }
+}
+
+// intern with the key already computed by textKey.
+uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key);
+
+// Frees the index: texts stay readable by id, but nothing can be interned or
+// found by text any more.
+void dropIndex(StringTable& table);
 
 // Returns the id of text, or kNoId when it was never interned.
 uint32_t findString(const StringTable& table, std::string_view text);

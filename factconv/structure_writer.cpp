@@ -18,7 +18,7 @@ struct Writer {
     std::vector<bool> sorted;  // per list of data: already in tuple order
 };
 
-std::string_view text(const Writer& w, uint32_t id) { return w.store.strings.texts[id]; }
+std::string_view text(const Writer& w, uint32_t id) { return textOf(w.store.strings, id); }
 
 void putNumber(OutputBuffer& out, int32_t value) {
     constexpr size_t kMaxDigits = 11;  // "-2147483648"
@@ -27,12 +27,29 @@ void putNumber(OutputBuffer& out, int32_t value) {
     out.used += static_cast<size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
 }
 
+// Sorted tuples name their texts in no order of memory: the offsets of the
+// elements a little ahead are loaded now, and the bytes of those half as
+// far ahead, whose offsets have arrived by then. `at` is the index in elems
+// of the next element to write.
+[[gnu::always_inline]] inline void prefetchAhead(const Writer& w, const TupleList& list, size_t at, size_t count) {
+    constexpr size_t kViews = 32, kBytes = 16;
+    const uint32_t* elems = list.elems.data();
+    size_t n = list.elems.size();
+    const uint32_t* starts = w.store.strings.starts.data();
+    const char* bytes = w.store.strings.bytes.data();
+    for (size_t i = at; i < at + count; ++i) {
+        if (i + kViews < n) __builtin_prefetch(starts + elems[i + kViews]);
+        if (i + kBytes < n) __builtin_prefetch(bytes + starts[elems[i + kBytes]]);
+    }
+}
+
 // An empty tuple has no elements to write and is written as nothing.
 void putSetForm(Writer& w, const TupleList& list) {
     put(w.out, " = {");
     for (uint32_t k = 0; k < list.count; ++k) {
         if (k > 0) put(w.out, "; ");
         std::span<const uint32_t> t = tupleAt(list, k);
+        prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
             put(w.out, text(w, t[i]));
@@ -47,6 +64,7 @@ void putMapForm(Writer& w, const TupleList& list) {
     put(w.out, "{");
     for (uint32_t k = 0; k < list.count; ++k) {
         std::span<const uint32_t> t = tupleAt(list, k);
+        prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
             put(w.out, text(w, t[i]));

@@ -2,17 +2,44 @@
 #include "tuple_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
+namespace {
+
+// The first eight bytes of text, big-endian and zero-padded: integer order of
+// these keys is byte order of the texts wherever the keys differ, a prefix
+// first (no text holds a zero byte).
+uint64_t prefixKey(std::string_view text) {
+    uint64_t key = 0;
+    size_t n = std::min<size_t>(text.size(), 8);
+    for (size_t i = 0; i < n; ++i) key |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
+    return key;
+}
+
+}  // namespace
+
 TextOrder orderTexts(const StringTable& table) {
+    // Records of prefix key and id are sorted where they lie, so that the
+    // comparisons read neighbouring memory; only texts that share their first
+    // eight bytes are compared in full.
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t id;
+    };
+    size_t count = textCount(table);
+    std::vector<Keyed> keyed(count);
+    for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return textOf(table, a.id) < textOf(table, b.id);
+    });
     TextOrder order;
-    order.byRank.resize(table.texts.size());
-    std::iota(order.byRank.begin(), order.byRank.end(), 0u);
-    // string_view compares its bytes as unsigned values, a prefix first.
-    std::sort(order.byRank.begin(), order.byRank.end(),
-              [&](uint32_t a, uint32_t b) { return table.texts[a] < table.texts[b]; });
-    order.rank.resize(order.byRank.size());
-    for (uint32_t r = 0; r < order.byRank.size(); ++r) order.rank[order.byRank[r]] = r;
+    order.byRank.resize(count);
+    for (uint32_t r = 0; r < count; ++r) order.byRank[r] = keyed[r].id;
+    std::vector<Keyed>().swap(keyed);
+    order.rank.resize(count);
+    for (uint32_t r = 0; r < count; ++r) order.rank[order.byRank[r]] = r;
     return order;
 }
 
@@ -27,32 +54,143 @@ int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b,
 
 namespace {
 
-// Pairs pack their ranks into one 64-bit key whose integer order is the
-// tuple order, and come back from the sorted keys: no index array, and the
-// old elements are gone before the keys are sorted.
-void sortPairs(TupleList& list, const TextOrder& order) {
-    std::vector<uint64_t> keys(list.count);
-    for (uint32_t k = 0; k < list.count; ++k) {
-        std::span<const uint32_t> t = tupleAt(list, k);
-        keys[k] = uint64_t{order.rank[t[0]]} << 32 | order.rank[t[1]];
-    }
-    std::vector<uint32_t>().swap(list.elems);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    list.elems.reserve(keys.size() * 2);
-    for (uint64_t key : keys) {
-        list.elems.push_back(order.byRank[key >> 32]);
-        list.elems.push_back(order.byRank[key & 0xffffffffu]);
-    }
-    list.count = static_cast<uint32_t>(keys.size());
+unsigned rankBits(const TextOrder& order) {
+    unsigned bits = 1;
+    while ((size_t{1} << bits) < order.byRank.size()) ++bits;
+    return bits;
 }
 
-// One-element tuples sort in place: each id becomes its rank and back.
+// A 64-bit key stored where a pair of 32-bit elements was: may_alias lets
+// the same bytes be read as either without undefined behaviour.
+using PairKey = uint64_t __attribute__((may_alias));
+
+void insertionSort(PairKey* keys, size_t count) {
+    for (size_t i = 1; i < count; ++i) {
+        uint64_t key = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
+}
+
+// Sorts n keys below 2^bits by least significant digits, through scratch
+// (room for n keys): a few counting passes over memory that is in cache.
+void sortByLowDigits(PairKey* keys, size_t n, unsigned bits, PairKey* scratch) {
+    constexpr unsigned kDigit = 9;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    PairKey* from = keys;
+    PairKey* to = scratch;
+    for (unsigned shift = 0; shift < bits; shift += kDigit) {
+        size_t start[kBuckets] = {};
+        for (size_t i = 0; i < n; ++i) ++start[(from[i] >> shift) & (kBuckets - 1)];
+        size_t sum = 0;
+        for (size_t& c : start) {
+            size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < n; ++i) to[start[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != keys) {
+        for (size_t i = 0; i < n; ++i) keys[i] = from[i];
+    }
+}
+
+// Sorts keys whose bits above `bits` are zero, in place: one pass deals the
+// keys into buckets by their top digit (each swapped straight to its
+// bucket, no second array); a bucket that fits a small scratch buffer is
+// then sorted by its low digits, a larger one the same way as the whole.
+void radixSortInPlace(PairKey* keys, size_t count, unsigned bits) {
+    constexpr unsigned kDigit = 11;
+    constexpr size_t kBuckets = size_t{1} << kDigit;
+    constexpr size_t kScratch = size_t{1} << 16;  // keys: 512 KiB
+    if (count <= 32 || bits == 0) {
+        insertionSort(keys, count);
+        return;
+    }
+    unsigned shift = bits > kDigit ? bits - kDigit : 0;
+    uint64_t mask = kBuckets - 1;
+    std::vector<size_t> start(kBuckets + 1, 0);
+    for (size_t i = 0; i < count; ++i) ++start[((keys[i] >> shift) & mask) + 1];
+    for (size_t d = 0; d < kBuckets; ++d) start[d + 1] += start[d];
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t d = 0; d < kBuckets; ++d) {
+        while (next[d] < start[d + 1]) {
+            uint64_t key = keys[next[d]];
+            size_t home = (key >> shift) & mask;
+            while (home != d) {  // carry the key home, taking the one found there
+                uint64_t displaced = keys[next[home]];
+                keys[next[home]++] = key;
+                key = displaced;
+                home = (key >> shift) & mask;
+            }
+            keys[next[d]++] = key;
+        }
+    }
+    if (shift == 0) return;
+    std::vector<uint64_t> scratch;
+    for (size_t d = 0; d < kBuckets; ++d) {
+        size_t n = start[d + 1] - start[d];
+        if (n <= 32) {
+            insertionSort(keys + start[d], n);
+        } else if (n <= kScratch) {
+            if (scratch.size() < n) scratch.resize(std::min(kScratch, std::max(n, 2 * scratch.size())));
+            sortByLowDigits(keys + start[d], n, shift, reinterpret_cast<PairKey*>(scratch.data()));
+        } else {
+            radixSortInPlace(keys + start[d], n, shift);
+        }
+    }
+}
+
+// Pairs become one integer key each, in the 8 bytes the pair occupies, whose
+// order is the tuple order; sorted and made unique there, they turn back
+// into pairs in place. No memory beyond the list itself.
+void sortPairs(TupleList& list, const TextOrder& order) {
+    unsigned bits = rankBits(order);
+    uint32_t* elems = list.elems.data();
+    PairKey* keys = reinterpret_cast<PairKey*>(elems);
+    size_t count = list.count;
+    for (size_t k = 0; k < count; ++k) {
+        uint64_t key = uint64_t{order.rank[elems[2 * k]]} << bits | order.rank[elems[2 * k + 1]];
+        keys[k] = key;
+    }
+    radixSortInPlace(keys, count, 2 * bits);
+    size_t unique = count == 0 ? 0 : 1;
+    for (size_t k = 1; k < count; ++k) {
+        if (keys[k] != keys[unique - 1]) keys[unique++] = keys[k];
+    }
+    uint64_t low = (uint64_t{1} << bits) - 1;
+    for (size_t k = 0; k < unique; ++k) {
+        uint64_t key = keys[k];
+        elems[2 * k] = order.byRank[key >> bits];
+        elems[2 * k + 1] = order.byRank[key & low];
+    }
+    list.elems.truncate(2 * unique);
+    list.count = static_cast<uint32_t>(unique);
+}
+
+// One-element tuples: a large list marks its ranks in a bitmap and reads
+// them back in order; a small one sorts in place.
 void sortSingles(TupleList& list, const TextOrder& order) {
-    for (uint32_t& id : list.elems) id = order.rank[id];
-    std::sort(list.elems.begin(), list.elems.end());
-    list.elems.erase(std::unique(list.elems.begin(), list.elems.end()), list.elems.end());
-    for (uint32_t& r : list.elems) r = order.byRank[r];
+    size_t texts = order.byRank.size();
+    if (list.elems.size() >= texts / 256) {
+        std::vector<uint64_t> seen((texts + 63) / 64);
+        for (uint32_t id : list.elems) {
+            uint32_t r = order.rank[id];
+            seen[r / 64] |= uint64_t{1} << (r % 64);
+        }
+        list.elems.clear();
+        for (size_t w = 0; w < seen.size(); ++w) {
+            for (uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+                list.elems.push_back(order.byRank[w * 64 + static_cast<size_t>(__builtin_ctzll(bits))]);
+        }
+    } else {
+        for (uint32_t& id : list.elems) id = order.rank[id];
+        std::sort(list.elems.begin(), list.elems.end());
+        list.elems.truncate(static_cast<size_t>(std::unique(list.elems.begin(), list.elems.end()) - list.elems.begin()));
+        for (uint32_t& r : list.elems) r = order.byRank[r];
+    }
     list.count = static_cast<uint32_t>(list.elems.size());
 }
 
@@ -73,7 +211,7 @@ void sortIndirect(TupleList& list, const TextOrder& order) {
     bool uniform = list.ends.empty();
     for (uint32_t k : sorted) {
         std::span<const uint32_t> t = tupleAt(list, k);
-        result.elems.insert(result.elems.end(), t.begin(), t.end());
+        result.elems.append(t.data(), t.data() + t.size());
         if (!uniform) result.ends.push_back(static_cast<uint32_t>(result.elems.size()));
     }
     list = std::move(result);

@@ -88,8 +88,9 @@ TEST(AnswerFilter, SameReportAtEveryBlockSize) {
     }
 }
 
-// Solver-like text with now and then a byte sequence that breaks a line.
-std::string randomSolverOutput(std::mt19937& random) {
+// Solver-like text with now and then a byte sequence that breaks a line;
+// answer-set lines of 1 to maxAtoms atoms.
+std::string randomSolverOutput(std::mt19937& random, int maxAtoms = 5) {
     auto pick = [&](const std::vector<std::string>& options) {
         return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(random)];
     };
@@ -105,7 +106,7 @@ std::string randomSolverOutput(std::mt19937& random) {
         if (chance(15)) {
             line = pick({"SATISFIABLE", "UNSATISFIABLE", "UNKNOWN", "OPTIMUM FOUND", "? p ?", "? sel(a) ?", ""});
         } else {
-            int atoms = std::uniform_int_distribution<int>(1, 5)(random);
+            int atoms = std::uniform_int_distribution<int>(1, maxAtoms)(random);
             for (int a = 0; a < atoms; ++a) {
                 if (a > 0 || chance(10)) line += pick(fillers);
                 line += pick(names);
@@ -142,6 +143,23 @@ TEST(AnswerFilter, ByteAndTokenReadingAgree) {
         SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
         ASSERT_EQ(byLine.out.view(), byToken.out.view());
         ASSERT_EQ(byLine.err, byToken.err);
+    }
+}
+
+// Lines of many atoms are taken 64 bytes at a time where the whole block is
+// buffered: the breakers then fall at every place of a block, and selected
+// names (and names that only share a first byte with one) in its middle.
+TEST(AnswerFilter, BlockAndTokenReadingAgreeOnLongLines) {
+    std::mt19937 random(20261214);
+    const char* filters[] = {"sel,p", "a,SATISFIABLE,x_1", "", "p,q,a,x_1,sel"};
+    for (int i = 0; i < 1500; ++i) {
+        std::string input = randomSolverOutput(random, 60);
+        std::string filter = filters[i % 4];
+        FilterResult byToken = runAnswerFilter(input, filter, 1);
+        FilterResult byBlock = runAnswerFilter(input, filter, kDefaultBlockSize);
+        SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
+        ASSERT_EQ(byBlock.out.view(), byToken.out.view());
+        ASSERT_EQ(byBlock.err, byToken.err);
     }
 }
 

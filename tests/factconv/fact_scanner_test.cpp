@@ -2,6 +2,10 @@
 // token, comment and range at every possible point.
 #include "fact_scanner.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "store_dump.h"
@@ -82,6 +86,41 @@ TEST(FactScanner, MatchesLargerThanTheBuffer) {
 TEST(FactScanner, UnterminatedPercentLineStaysLinear) {
     std::string input = "p(a).\n" + std::string(4'000'000, '%') + "q(b)%%";
     EXPECT_EQ(scanAndDump(input, {}, 4096), "P: (A)\nQ: (B)\n");
+}
+
+// Atoms are stored in batches: hundreds of atoms of every arity, typed and
+// untyped, repeated texts and new ones, must land in the order of the input,
+// and an atom left open at the end adds nothing.
+TEST(FactScanner, ManyAtomsLandInInputOrder) {
+    std::string input;
+    std::map<std::string, std::vector<std::string>> expected;
+    const char* names[] = {"p", "q", "rel"};
+    for (int i = 0; i < 700; ++i) {
+        std::string name = names[i % 3];
+        int arity = i % 5;
+        input.append(name).append("(");
+        std::string tuple = "(";
+        for (int k = 0; k < arity; ++k) {
+            std::string number = std::to_string((i * 7 + k) % 97);
+            input.append(k > 0 ? ",v" : "v").append(number);
+            tuple.append(k > 0 ? ", V" : "V").append(number);
+            if (name == "p" && k < 2) expected[k == 0 ? "T" : "U"].push_back("(V" + number + ")");
+        }
+        input.append(").\n");
+        name[0] = static_cast<char>(name[0] - 32);
+        expected[name].push_back(tuple + ")");
+    }
+    input += "p(open, atom";
+    std::string dump;
+    for (const auto& [key, tuples] : expected) {
+        dump += key + ": ";
+        for (size_t t = 0; t < tuples.size(); ++t) dump.append(t > 0 ? ", " : "").append(tuples[t]);
+        dump += "\n";
+    }
+    for (size_t block : kBlockSizes) {
+        SCOPED_TRACE("block size " + std::to_string(block));
+        EXPECT_EQ(scanAndDump(input, {"P[2]", "T", "U"}, block), dump);
+    }
 }
 
 TEST(FactScanner, UpperCaseChangesOnlyASmallFirstLetter) {

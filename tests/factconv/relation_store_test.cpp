@@ -48,4 +48,25 @@ TEST(RelationStore, DeclaredTypeWithoutFactsHasNoEntry) {
     EXPECT_EQ(store.currel.size(), 1u);  // left for the scanner to clear
 }
 
+// After the scan the writer finds keys of data by name without the string
+// index: a text that is only an argument, or a declared type without facts,
+// is no key.
+TEST(RelationStore, KeysFoundAfterTheScanEnds) {
+    RelationStore store;
+    declareTypes(store, "P", {"T", "U"});
+    store.current = intern(store.strings, "P");
+    store.currel = {intern(store.strings, "A"), intern(store.strings, "B")};
+    insertTuple(store);
+    uint32_t p = findData(store, "P"), t = findData(store, "T"), u = findData(store, "U");
+    endScan(store);
+    EXPECT_EQ(store.strings.indexSize, 0u);
+    EXPECT_EQ(findData(store, "P"), p);
+    EXPECT_EQ(findData(store, "T"), t);
+    EXPECT_EQ(findData(store, "U"), u);
+    EXPECT_NE(p, t);
+    EXPECT_EQ(findData(store, "A"), kNoId);
+    EXPECT_EQ(findData(store, "Q"), kNoId);
+    EXPECT_EQ(findData(store, "p"), kNoId);
+}
+
 }  // namespace

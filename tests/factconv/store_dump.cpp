@@ -11,7 +11,7 @@
 std::string dumpData(const RelationStore& store) {
     std::map<std::string_view, uint32_t> keys;
     for (uint32_t id = 0; id < store.dataOf.size(); ++id) {
-        if (store.dataOf[id] != kNoId) keys.emplace(store.strings.texts[id], store.dataOf[id]);
+        if (store.dataOf[id] != kNoId) keys.emplace(textOf(store.strings, id), store.dataOf[id]);
     }
     std::string text;
     for (const auto& [key, slot] : keys) {
@@ -22,7 +22,7 @@ std::string dumpData(const RelationStore& store) {
             std::span<const uint32_t> t = tupleAt(list, k);
             for (size_t i = 0; i < t.size(); ++i) {
                 if (i > 0) text += ", ";
-                text += store.strings.texts[t[i]];
+                text += textOf(store.strings, t[i]);
             }
             text += ")";
         }

@@ -1,6 +1,12 @@
 // Tuple order, the numeric value of texts and the forms of the value lines.
 #include "structure_writer.h"
 
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "convert.h"
@@ -74,6 +80,58 @@ TEST(StructureWriter, TupleOrder) {
         EXPECT_GT(compareTuples(c.after, c.before, order.rank), 0);
         EXPECT_EQ(compareTuples(c.before, c.before, order.rank), 0);
     }
+}
+
+// Large lists take other sorting paths than small ones (an in-place radix
+// sort for pairs, a bitmap for single elements, a plain sort for a short
+// list among many texts): random facts, with repeats,
+// texts that are prefixes of others and long texts, must come out in the
+// order and without the duplicates that a plain sort of string vectors gives.
+TEST(StructureWriter, LargeListsSortLikeStringVectors) {
+    std::mt19937 random(7);
+    auto word = [&]() {
+        static const char* stems[] = {"a", "ab", "abc", "b", "n", "x_", "zz", "a1", "longername_", "9", "10"};
+        std::string w = stems[random() % std::size(stems)];
+        if (random() % 3 != 0) w += std::to_string(random() % 3000);
+        return w;
+    };
+    auto upper = [](std::string w) {
+        if (w[0] >= 'a' && w[0] <= 'z') w[0] = static_cast<char>(w[0] - 32);
+        return w;
+    };
+    std::map<std::string, std::set<std::vector<std::string>>> expected;
+    std::string facts;
+    for (int i = 0; i < 60000; ++i) {
+        int arity = i % 7 == 0 ? 3 : 1 + static_cast<int>(random() % 2);
+        std::string name = arity == 1 ? "one" : arity == 2 ? "two" : "three";
+        if (i % 500 == 0) {  // a list too short for the bitmap
+            arity = 1;
+            name = "few";
+        }
+        std::vector<std::string> tuple;
+        facts += name + "(";
+        for (int k = 0; k < arity; ++k) {
+            std::string w = word();
+            facts += (k > 0 ? "," : "") + w;
+            tuple.push_back(upper(w));
+        }
+        facts += ").\n";
+        expected[upper(name)].insert(tuple);
+    }
+    std::string structure = "Data:\n";
+    for (const char* name : {"One", "Two", "Three", "Few"}) {
+        structure += std::string(name) + " = {";
+        bool first = true;
+        for (const std::vector<std::string>& tuple : expected[name]) {
+            structure += first ? "" : "; ";
+            first = false;
+            for (size_t k = 0; k < tuple.size(); ++k) structure += (k > 0 ? "," : "") + tuple[k];
+        }
+        structure += "}\n";
+    }
+    ConvertResult result = convertFacts(facts, {"One", "Two", "Three", "Few"}, kDefaultBlockSize);
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.structure, structure);
 }
 
 TEST(StructureWriter, NumericValue) {

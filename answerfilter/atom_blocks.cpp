@@ -1,0 +1,166 @@
+// The grammar of the atoms on an answer-set line, checked on bit masks: for a
+// block of 64 bytes, one bit per byte for each class (identifier, "(", ")",
+// ",", line end, "?"). The nesting depth is a prefix XOR of the parentheses;
+// what precedes each token, across the bytes that give none, comes from the
+// carry of an addition. Any doubt stops the step: the byte-by-byte skim and
+// the token parser then decide.
+#include "atom_blocks.h"
+
+#include <cstdint>
+
+#include "byte_class.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+struct Masks {
+    uint64_t ident = 0;
+    uint64_t open = 0;
+    uint64_t close = 0;
+    uint64_t comma = 0;
+    uint64_t lineEnd = 0;
+    uint64_t query = 0;
+    uint64_t mayStartSelected = 0;  // bytes that begin some selected name
+};
+
+#if defined(__SSE2__)
+
+uint64_t bitsOf(__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
+
+// Lanes with lo <= byte <= hi, unsigned.
+__m128i between(__m128i x, char lo, char hi) {
+    __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(lo)), x);
+    __m128i high = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(hi)), x);
+    return _mm_and_si128(low, high);
+}
+
+__m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+
+Masks classify(const char* p, const Filter& filter, bool listing) {
+    Masks m;
+    for (int part = 0; part < 4; ++part) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        // Setting bit 5 maps A-Z onto a-z and no other byte into a-z.
+        __m128i letter = between(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+        __m128i ident = _mm_or_si128(_mm_or_si128(letter, between(x, '0', '9')), equal(x, '_'));
+        __m128i starts = _mm_setzero_si128();
+        if (listing) {
+            for (unsigned char c : filter.startBytes) starts = _mm_or_si128(starts, equal(x, static_cast<char>(c)));
+        }
+        int shift = 16 * part;
+        m.ident |= bitsOf(ident) << shift;
+        m.open |= bitsOf(equal(x, '(')) << shift;
+        m.close |= bitsOf(equal(x, ')')) << shift;
+        m.comma |= bitsOf(equal(x, ',')) << shift;
+        m.lineEnd |= bitsOf(_mm_or_si128(equal(x, '\n'), equal(x, '\r'))) << shift;
+        m.query |= bitsOf(equal(x, '?')) << shift;
+        m.mayStartSelected |= bitsOf(starts) << shift;
+    }
+    return m;
+}
+
+#else
+
+Masks classify(const char* p, const Filter& filter, bool listing) {
+    Masks m;
+    for (int i = 0; i < 64; ++i) {
+        uint64_t bit = uint64_t{1} << i;
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        switch (classOf(p[i])) {
+            case kIdent: m.ident |= bit; break;
+            case kLParen: m.open |= bit; break;
+            case kRParen: m.close |= bit; break;
+            case kComma: m.comma |= bit; break;
+            case kNewline: m.lineEnd |= bit; break;
+            case kQuery: m.query |= bit; break;
+            case kSkip: break;
+        }
+        if (listing && filter.firstBytes[c]) m.mayStartSelected |= bit;
+    }
+    return m;
+}
+
+#endif
+
+// Bit i set when an odd number of bits 0..i of x are set.
+uint64_t prefixXor(uint64_t x) {
+    for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+}
+
+// Bytes whose nearest preceding byte that gives a token (across bytes that
+// give none) is of class kind; `before` says so for the first byte. Adding
+// the skipped bytes to the marks at the starts of their runs carries each
+// mark to the end of its run.
+uint64_t preceded(uint64_t kind, bool before, uint64_t skipped) {
+    uint64_t marks = kind << 1 | (before ? 1 : 0);
+    return (marks & ~skipped) | ((skipped + (marks & skipped)) & ~skipped);
+}
+
+enum class Last { ident, open, close, comma };
+
+int highest(uint64_t x) { return 63 - __builtin_clzll(x); }
+
+// True when the identifier at p is a selected name.
+bool selectedAt(const char* p, const Filter& filter) {
+    const char* stop = p;
+    while (classOf(*stop) == kIdent) ++stop;  // the buffer's sentinel ends every run
+    return isSelected(filter, {p, static_cast<size_t>(stop - p)});
+}
+
+}  // namespace
+
+const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter, bool listing) {
+    if (listing && filter.startBytes.size() > kMaxStartBytes) return p;
+    const char* result = p;
+    bool identBefore = false;  // the byte before the block is an identifier byte
+    bool inside = false;       // the block starts inside parentheses
+    Last last = Last::close;   // the atom before p is complete
+    for (const char* block = p; end - block >= 64; block += 64) {
+        Masks m = classify(block, filter, listing);
+        uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query);
+        uint64_t identStart = m.ident & ~(m.ident << 1 | (identBefore ? 1 : 0));
+        uint64_t depth = prefixXor(m.open | m.close) ^ (inside ? ~uint64_t{0} : 0);
+        uint64_t in = depth << 1 | (inside ? 1 : 0);  // inside parentheses before each byte
+        uint64_t afterIdent = preceded(m.ident, last == Last::ident, skipped);
+        uint64_t afterOpen = preceded(m.open, last == Last::open, skipped);
+        uint64_t afterClose = preceded(m.close, last == Last::close, skipped);
+        uint64_t afterComma = preceded(m.comma, last == Last::comma, skipped);
+        uint64_t bad = m.query | (m.open & (in | ~afterIdent)) |
+                       ((m.close | m.comma) & (~in | ~afterIdent)) |
+                       (identStart & in & ~(afterOpen | afterComma)) |
+                       (identStart & ~in & ~(afterIdent | afterClose));
+        uint64_t names = identStart & ~in & (afterIdent | afterClose);  // each begins an atom
+        uint64_t stop = bad | m.lineEnd;
+        // A name that may be selected stops the step only when it is.
+        for (uint64_t maybe = names & m.mayStartSelected; maybe != 0; maybe &= maybe - 1) {
+            uint64_t bit = maybe & -maybe;
+            if (stop != 0 && bit > (stop & -stop)) break;
+            if (selectedAt(block + __builtin_ctzll(maybe), filter)) {
+                stop |= bit;
+                break;
+            }
+        }
+        if (stop != 0) {
+            uint64_t first = stop & -stop;
+            uint64_t upTo = names & (first | (first - 1));
+            if (upTo != 0) result = block + highest(upTo);
+            return result;
+        }
+        if (names != 0) result = block + highest(names);
+        identBefore = m.ident >> 63;
+        inside = depth >> 63;
+        uint64_t tokens = ~skipped;
+        if (tokens != 0) {
+            uint64_t top = uint64_t{1} << highest(tokens);
+            last = (m.ident & top) ? Last::ident
+                 : (m.open & top)  ? Last::open
+                 : (m.close & top) ? Last::close
+                                   : Last::comma;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,125 @@
+// benchgen: makes the benchmark inputs and checks the programs' outputs.
+//   benchgen facts BYTES SEED OUT            fact file; prints its counts
+//   benchgen vocab SEED                      declaration words, one a line
+//   benchgen answers BYTES ATOMS SEED OUT    solver output; prints its counts
+//   benchgen query BYTES ATOMS SEED OUT      the same with a query line
+//   benchgen check-structure FILE            structure file well formed
+//   benchgen check-listing FILE LINES ATOMS NAME STATUS
+//   benchgen compare FILE FILE               byte-identical outputs
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "answers.h"
+#include "checks.h"
+#include "facts.h"
+#include "sink.h"
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitCheckFailed = 1;
+constexpr int exitUsage = 2;
+
+std::uint64_t number(const std::string& text)
+{
+    std::size_t used = 0;
+    unsigned long long n = std::stoull(text, &used);
+    if (used != text.size())
+        throw std::invalid_argument(text);
+    return n;
+}
+
+int facts(const std::vector<std::string>& a)
+{
+    Sink out = openSink(a[4]);
+    FactStats st = writeFacts(out, number(a[2]), number(a[3]));
+    closeSink(out);
+    std::printf("facts=%llu repeats=%llu comments=%llu bytes=%llu\n",
+                static_cast<unsigned long long>(st.facts), static_cast<unsigned long long>(st.repeats),
+                static_cast<unsigned long long>(st.comments), static_cast<unsigned long long>(out.written));
+    return exitOk;
+}
+
+int vocab(const std::vector<std::string>& a)
+{
+    for (const std::string& w : vocabulary(number(a[2])))
+        std::printf("%s\n", w.c_str());
+    return exitOk;
+}
+
+int answers(const std::vector<std::string>& a)
+{
+    bool query = a[1] == "query";
+    Sink out = openSink(a[5]);
+    AnswerStats st = writeAnswers(out, number(a[2]), static_cast<std::uint32_t>(number(a[3])),
+                                  number(a[4]), query);
+    closeSink(out);
+    std::printf("lines=%llu sets=%llu atoms=%llu selected=%llu bytes=%llu query=%s\n",
+                static_cast<unsigned long long>(st.lines), static_cast<unsigned long long>(st.sets),
+                static_cast<unsigned long long>(st.atoms), static_cast<unsigned long long>(st.selected),
+                static_cast<unsigned long long>(out.written), st.queryAtom.c_str());
+    return exitOk;
+}
+
+int report(const std::string& path, const CheckResult& r)
+{
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "benchgen: %s: %s\n", path.c_str(), r.error.c_str());
+        return exitCheckFailed;
+    }
+    std::printf("values=%llu items=%llu\n", static_cast<unsigned long long>(r.values),
+                static_cast<unsigned long long>(r.items));
+    return exitOk;
+}
+
+int compare(const std::vector<std::string>& a)
+{
+    if (readFile(a[2]) == readFile(a[3]))
+        return exitOk;
+    std::fprintf(stderr, "benchgen: %s and %s differ\n", a[2].c_str(), a[3].c_str());
+    return exitCheckFailed;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: benchgen facts BYTES SEED OUT | vocab SEED | "
+                         "answers|query BYTES ATOMS SEED OUT | check-structure FILE | "
+                         "check-listing FILE LINES ATOMS NAME STATUS | compare FILE FILE\n");
+    return exitUsage;
+}
+
+int run(const std::vector<std::string>& a)
+{
+    const std::string cmd = a.size() > 1 ? a[1] : "";
+    if (cmd == "facts" && a.size() == 5)
+        return facts(a);
+    if (cmd == "vocab" && a.size() == 3)
+        return vocab(a);
+    if ((cmd == "answers" || cmd == "query") && a.size() == 6)
+        return answers(a);
+    if (cmd == "check-structure" && a.size() == 3)
+        return report(a[2], checkStructure(readFile(a[2])));
+    if (cmd == "check-listing" && a.size() == 7)
+        return report(a[2], checkListing(readFile(a[2]), number(a[3]), number(a[4]), a[5], a[6]));
+    if (cmd == "compare" && a.size() == 4)
+        return compare(a);
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(std::vector<std::string>(argv, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "benchgen: not a number: %s\n", e.what());
+        return exitUsage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "benchgen: %s\n", e.what());
+        return exitUsage;
+    }
+}

@@ -1,0 +1,76 @@
+// A growable array of plain values whose large blocks come straight from the
+// system and grow by remapping their pages: growth copies nothing, the old
+// and the new block never coexist, and capacity not yet written takes no
+// memory. The relation store keeps nearly everything it holds in these.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+// Grows block (capacity bytes, of which the first used hold data) to wanted
+// bytes; returns it, moved or not, with the used bytes kept. Throws
+// std::bad_alloc.
+void* growBlock(void* block, size_t used, size_t capacity, size_t wanted);
+
+// Releases a block that growBlock returned for `capacity` bytes.
+void freeBlock(void* block, size_t capacity);
+
+template <typename T>
+struct PageArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+    T* ptr = nullptr;
+    size_t count = 0;
+    size_t room = 0;  // capacity in elements
+
+    PageArray() = default;
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+    PageArray(PageArray&& other) noexcept
+        : ptr(std::exchange(other.ptr, nullptr)), count(std::exchange(other.count, 0)),
+          room(std::exchange(other.room, 0)) {}
+    PageArray& operator=(PageArray&& other) noexcept {
+        if (this != &other) {
+            freeBlock(ptr, room * sizeof(T));
+            ptr = std::exchange(other.ptr, nullptr);
+            count = std::exchange(other.count, 0);
+            room = std::exchange(other.room, 0);
+        }
+        return *this;
+    }
+    ~PageArray() { freeBlock(ptr, room * sizeof(T)); }
+
+    T* data() { return ptr; }
+    const T* data() const { return ptr; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T* begin() { return ptr; }
+    T* end() { return ptr + count; }
+    const T* begin() const { return ptr; }
+    const T* end() const { return ptr + count; }
+    T& operator[](size_t i) { return ptr[i]; }
+    const T& operator[](size_t i) const { return ptr[i]; }
+
+    void reserve(size_t wanted) {
+        if (wanted <= room) return;
+        size_t grown = room < 8 ? 8 : room * 2;
+        while (grown < wanted) grown *= 2;
+        ptr = static_cast<T*>(growBlock(ptr, count * sizeof(T), room * sizeof(T), grown * sizeof(T)));
+        room = grown;
+    }
+    void push_back(T value) {
+        if (count == room) reserve(count + 1);
+        ptr[count++] = value;
+    }
+    void append(const T* first, const T* last) {
+        size_t n = static_cast<size_t>(last - first);
+        reserve(count + n);
+        if (n > 0) std::memcpy(ptr + count, first, n * sizeof(T));
+        count += n;
+    }
+    // Shrinks to n elements (n <= size()); the capacity stays.
+    void truncate(size_t n) { count = n; }
+    void clear() { count = 0; }
+};
