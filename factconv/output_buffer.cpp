@@ -6,15 +6,18 @@
 #include <cerrno>
 
 namespace {
+// A file gets one large buffer; an in-memory conversion (tests, fuzzing) starts
+// small, since its cost per run is dominated by fresh pages otherwise.
 constexpr size_t kWriteSize = size_t{1} << 20;
+constexpr size_t kInMemoryStart = size_t{1} << 12;
 }
 
 void reserveOutput(OutputBuffer& out, size_t count) {
     if (out.fd >= 0 && out.used > 0) flushOutput(out);
     if (out.capacity - out.used >= count) return;
-    size_t size = out.capacity == 0 ? kWriteSize : out.capacity * 2;
+    size_t size = out.capacity != 0 ? out.capacity * 2 : out.fd >= 0 ? kWriteSize : kInMemoryStart;
     while (size - out.used < count) size *= 2;
-    auto grown = std::make_unique<char[]>(size);
+    auto grown = std::make_unique_for_overwrite<char[]>(size);
     if (out.used > 0) std::memcpy(grown.get(), out.data.get(), out.used);
     out.data = std::move(grown);
     out.capacity = size;

@@ -31,9 +31,11 @@ uint64_t hashBytes(std::string_view text) {
 // enough to matter: one TLB entry then covers what would take 512.
 std::unique_ptr<IndexSlot[], IndexFree> allocateSlots(size_t count) {
     constexpr size_t kHuge = size_t{2} << 20;
+    constexpr size_t kLine = 64;
     size_t bytes = count * sizeof(IndexSlot);
-    size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-    void* memory = std::aligned_alloc(kHuge, rounded);
+    size_t align = bytes >= kHuge ? kHuge : kLine;
+    size_t rounded = (bytes + align - 1) / align * align;
+    void* memory = std::aligned_alloc(align, rounded);
     if (!memory) throw std::bad_alloc();
     if (bytes >= kHuge) madvise(memory, rounded, MADV_HUGEPAGE);
     std::memset(memory, 0, bytes);
