@@ -21,17 +21,6 @@ const Shape shapes[] = {
     {"reach", 1}, {"occ", 3},  {"step", 1},  {"wall", 2},   {"open", 1},
 };
 
-void appendNumber(std::string& s, std::uint64_t n)
-{
-    char digits[24];
-    int len = 0;
-    do {
-        digits[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (len > 0)
-        s.push_back(digits[--len]);
-}
 
 void appendArgument(std::string& s, Rng& r)
 {

@@ -108,17 +108,6 @@ std::vector<std::uint16_t> pickTable(const std::vector<Predicate>& ps)
     return table;
 }
 
-void appendNumber(std::string& s, std::uint64_t n)
-{
-    char digits[24];
-    int len = 0;
-    do {
-        digits[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (len > 0)
-        s.push_back(digits[--len]);
-}
 
 void appendArgument(std::string& s, Kind kind, Rng& r, std::uint32_t nodes)
 {

@@ -44,7 +44,7 @@ void closeSink(Sink& s)
         throw std::runtime_error(s.path + ": " + std::strerror(errno));
 }
 
-void putNumber(Sink& s, std::uint64_t n)
+void appendNumber(std::string& s, std::uint64_t n)
 {
     char digits[24];
     int len = 0;
@@ -53,5 +53,10 @@ void putNumber(Sink& s, std::uint64_t n)
         n /= 10;
     } while (n != 0);
     while (len > 0)
-        s.buf.push_back(digits[--len]);
+        s.push_back(digits[--len]);
+}
+
+void putNumber(Sink& s, std::uint64_t n)
+{
+    appendNumber(s.buf, n);
 }

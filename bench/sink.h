@@ -37,6 +37,7 @@ inline void put(Sink& s, char c)
 }
 
 // Appends a non-negative number in decimal.
+void appendNumber(std::string& s, std::uint64_t n);
 void putNumber(Sink& s, std::uint64_t n);
 
 // Bytes produced so far, buffered or written.
