@@ -71,16 +71,16 @@ const std::vector<EndToEndCase> kCases = {
 TEST(EndToEnd, Table) {
     for (const EndToEndCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        RunSpec spec;
-        spec.program = ANSWERFILTER_BIN;
-        spec.args = c.args;
-        spec.stdinText = c.input;
-        spec.closeStdin = c.in == Stdin::kClosed;
-        if (c.in == Stdin::kDirectory) spec.stdinPath = "/";
-        if (c.in == Stdin::kEndlessZeros) spec.stdinPath = "/dev/zero";
-        if (c.in == Stdin::kColouringExample) spec.stdinPath = EXAMPLES_DIR "/colouring.out";
-        spec.stdoutPath = c.stdoutPath;
-        RunResult result = runProgram(spec);
+        RunSpec request;
+        request.program = ANSWERFILTER_BIN;
+        request.args = c.args;
+        request.stdinText = c.input;
+        request.closeStdin = c.in == Stdin::kClosed;
+        if (c.in == Stdin::kDirectory) request.stdinPath = "/";
+        if (c.in == Stdin::kEndlessZeros) request.stdinPath = "/dev/zero";
+        if (c.in == Stdin::kColouringExample) request.stdinPath = EXAMPLES_DIR "/colouring.out";
+        request.stdoutPath = c.stdoutPath;
+        RunResult result = runProgram(request);
         if (c.outIsPrefix) {
             EXPECT_EQ(result.out.substr(0, c.out.size()), c.out);
             EXPECT_GT(result.out.size(), c.out.size());
@@ -102,11 +102,11 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     ASSERT_GE(writer, 0);
     std::string start = "p(f(a))\nSATISFIABLE\n";
     ASSERT_EQ(write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
-    RunSpec spec;
-    spec.program = ANSWERFILTER_BIN;
-    spec.args = {"p"};
-    spec.stdinPath = fifo;
-    RunResult result = runProgram(spec);
+    RunSpec request;
+    request.program = ANSWERFILTER_BIN;
+    request.args = {"p"};
+    request.stdinPath = fifo;
+    RunResult result = runProgram(request);
     close(writer);
     unlink(fifo.c_str());
     rmdir(dir.c_str());
@@ -164,11 +164,11 @@ TEST(EndToEnd, LargeAndBinaryInputs) {
     }
     for (const BigCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunSpec spec;
-        spec.program = ANSWERFILTER_BIN;
-        spec.args = {c.filter};
-        spec.stdinText = c.input;
-        RunResult result = runProgram(spec);
+        RunSpec request;
+        request.program = ANSWERFILTER_BIN;
+        request.args = {c.filter};
+        request.stdinText = c.input;
+        RunResult result = runProgram(request);
         EXPECT_EQ(describeDifference(result.out, c.out), "");
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.status, 0);
@@ -198,11 +198,11 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
     };
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RunSpec spec;
-        spec.program = "/bin/bash";
-        spec.args = {"-c", c.script, ANSWERFILTER_BIN};
-        spec.stdinText = c.input;
-        RunResult result = runProgram(spec);
+        RunSpec request;
+        request.program = "/bin/bash";
+        request.args = {"-c", c.script, ANSWERFILTER_BIN};
+        request.stdinText = c.input;
+        RunResult result = runProgram(request);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.status, 0);

@@ -30,49 +30,49 @@ void makePipe(int fds[2]) {
 }
 
 // In the child: wires up the three standard streams and runs the program.
-[[noreturn]] void execChild(const RunSpec& spec, int inFds[2], int outFds[2], int errFds[2]) {
-    if (!spec.workdir.empty() && chdir(spec.workdir.c_str()) != 0) _exit(126);
-    if (spec.closeStdin) {
+[[noreturn]] void execChild(const RunSpec& request, int inFds[2], int outFds[2], int errFds[2]) {
+    if (!request.workdir.empty() && chdir(request.workdir.c_str()) != 0) _exit(126);
+    if (request.closeStdin) {
         close(0);
-    } else if (spec.stdinPath) {
-        int fd = open(spec.stdinPath->c_str(), O_RDONLY);
+    } else if (request.stdinPath) {
+        int fd = open(request.stdinPath->c_str(), O_RDONLY);
         if (fd < 0 || dup2(fd, 0) < 0) _exit(126);
     } else if (dup2(inFds[0], 0) < 0) {
         _exit(126);
     }
-    if (spec.stdoutPath) {
-        int fd = open(spec.stdoutPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (request.stdoutPath) {
+        int fd = open(request.stdoutPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
     } else if (dup2(outFds[1], 1) < 0) {
         _exit(126);
     }
     if (dup2(errFds[1], 2) < 0) _exit(126);
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(spec.program.c_str()));
-    for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(const_cast<char*>(request.program.c_str()));
+    for (const std::string& a : request.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
-    execv(spec.program.c_str(), argv.data());
+    execv(request.program.c_str(), argv.data());
     _exit(127);
 }
 
 }  // namespace
 
-RunResult runProgram(const RunSpec& spec) {
+RunResult runProgram(const RunSpec& request) {
     int inFds[2], outFds[2], errFds[2];
     makePipe(inFds);
     makePipe(outFds);
     makePipe(errFds);
     pid_t pid = fork();
     if (pid < 0) die("fork");
-    if (pid == 0) execChild(spec, inFds, outFds, errFds);
+    if (pid == 0) execChild(request, inFds, outFds, errFds);
     close(inFds[0]);
     close(outFds[1]);
     close(errFds[1]);
 
     // A child that stops reading early must not kill the test with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
-    bool feedStdin = !spec.closeStdin && !spec.stdinPath;
+    bool feedStdin = !request.closeStdin && !request.stdinPath;
     if (!feedStdin) {
         close(inFds[1]);
         inFds[1] = -1;
@@ -84,7 +84,7 @@ RunResult runProgram(const RunSpec& spec) {
     int openOutputs = 2;
     char buf[65536];
     while (openOutputs > 0 || inFds[1] >= 0) {
-        if (inFds[1] >= 0 && written == spec.stdinText.size()) {
+        if (inFds[1] >= 0 && written == request.stdinText.size()) {
             close(inFds[1]);
             inFds[1] = -1;
             continue;
@@ -106,11 +106,11 @@ RunResult runProgram(const RunSpec& spec) {
             }
         }
         if (inFds[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = write(inFds[1], spec.stdinText.data() + written, spec.stdinText.size() - written);
+            ssize_t n = write(inFds[1], request.stdinText.data() + written, request.stdinText.size() - written);
             if (n > 0) {
                 written += static_cast<size_t>(n);
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                written = spec.stdinText.size();  // the child closed its input: stop feeding
+                written = request.stdinText.size();  // the child closed its input: stop feeding
             }
         }
     }

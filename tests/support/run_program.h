@@ -22,8 +22,8 @@ struct RunResult {
     int status = -1;    // exit status, or 128 + signal number
 };
 
-// Runs spec to completion; aborts the test binary when the child cannot start.
-RunResult runProgram(const RunSpec& spec);
+// Runs request to completion; aborts the test binary when the child cannot start.
+RunResult runProgram(const RunSpec& request);
 
 // Reads a whole file ("" when it cannot be read) and writes one (throws on failure).
 std::string readFile(const std::string& path);
