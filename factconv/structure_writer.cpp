@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numeric_value.h"
+#include "prefetch.h"
 #include "tuple_order.h"
 
 namespace {
@@ -38,8 +39,8 @@ void putNumber(OutputBuffer& out, int32_t value) {
     const uint32_t* starts = w.store.strings.starts.data();
     const char* bytes = w.store.strings.bytes.data();
     for (size_t i = at; i < at + count; ++i) {
-        if (i + kViews < n) __builtin_prefetch(starts + elems[i + kViews]);
-        if (i + kBytes < n) __builtin_prefetch(bytes + starts[elems[i + kBytes]]);
+        if (i + kViews < n) prefetchLine(starts + elems[i + kViews]);
+        if (i + kBytes < n) prefetchLine(bytes + starts[elems[i + kBytes]]);
     }
 }
 
