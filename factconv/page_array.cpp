@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -12,12 +13,29 @@ namespace {
 // From this size on a block is mapped; below it malloc wastes less.
 constexpr size_t kMapped = size_t{1} << 16;
 constexpr size_t kPage = 4096;
+// From this size on a block sits on 2 MiB pages where the system offers
+// them: a first touch then costs one fault per 2 MiB instead of 512, and
+// faults are what large inputs spent most of their system time on.
+constexpr size_t kHuge = size_t{2} << 20;
 
-size_t pages(size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+size_t roundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
+// The bytes actually mapped for a block of `bytes`.
+size_t mappedSize(size_t bytes) { return roundUp(bytes, bytes >= kHuge ? kHuge : kPage); }
+
+// Maps `bytes` (a mappedSize) of fresh memory, 2 MiB aligned when that large
+// so that whole huge pages fit, and whole page tables move on mremap.
 void* mapBlock(size_t bytes) {
-    void* block = mmap(nullptr, pages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
+    size_t slack = bytes >= kHuge ? kHuge : 0;
+    void* raw = mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    if (slack == 0) return raw;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = roundUp(start, kHuge);
+    if (aligned > start) munmap(raw, aligned - start);
+    if (size_t tail = start + slack - aligned; tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, bytes, MADV_HUGEPAGE);
     return block;
 }
 
@@ -29,14 +47,28 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted) {
         if (!grown) throw std::bad_alloc();
         return grown;
     }
+    size_t bytes = mappedSize(wanted);
     if (capacity < kMapped) {
-        void* grown = mapBlock(wanted);
+        void* grown = mapBlock(bytes);
         if (used > 0) std::memcpy(grown, block, used);
         std::free(block);
         return grown;
     }
-    void* grown = mremap(block, pages(capacity), pages(wanted), MREMAP_MAYMOVE);
+    size_t had = mappedSize(capacity);
+    void* grown;
+    if (bytes < kHuge) {
+        grown = mremap(block, had, bytes, MREMAP_MAYMOVE);
+    } else {
+        // Moved onto an aligned range of its own: the kernel's choice of
+        // address would split the huge pages already there.
+        void* target = mapBlock(bytes);
+        grown = mremap(block, had, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (grown == MAP_FAILED) munmap(target, bytes);
+    }
     if (grown == MAP_FAILED) throw std::bad_alloc();
+    // The moved mapping keeps the advice of the old one, which had none
+    // while it was small.
+    if (bytes >= kHuge) madvise(grown, bytes, MADV_HUGEPAGE);
     return grown;
 }
 
@@ -45,6 +77,6 @@ void freeBlock(void* block, size_t capacity) {
     if (capacity < kMapped) {
         std::free(block);
     } else {
-        munmap(block, pages(capacity));
+        munmap(block, mappedSize(capacity));
     }
 }
