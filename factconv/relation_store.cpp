@@ -6,18 +6,15 @@
 
 namespace {
 
-uint32_t lookup(const std::vector<uint32_t>& slots, uint32_t id) {
-    return id < slots.size() ? slots[id] : kNoId;
-}
-
 // Index of the list of key id in data, created empty when absent.
 TupleList& listFor(RelationStore& store, uint32_t id) {
-    if (id >= store.dataOf.size()) store.dataOf.resize(id + 1, kNoId);
-    if (store.dataOf[id] == kNoId) {
-        store.dataOf[id] = static_cast<uint32_t>(store.data.size());
+    uint32_t slot = findId(store.dataOf, id);
+    if (slot == kNoId) {
+        slot = static_cast<uint32_t>(store.data.size());
+        insertId(store.dataOf, id, slot);
         store.data.emplace_back();
     }
-    return store.data[store.dataOf[id]];
+    return store.data[slot];
 }
 
 void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
@@ -40,18 +37,19 @@ void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
 void declareTypes(RelationStore& store, std::string_view name,
                   const std::vector<std::string>& typeNames) {
     uint32_t id = intern(store.strings, name);
-    if (id >= store.typesOf.size()) store.typesOf.resize(id + 1, kNoId);
-    if (store.typesOf[id] == kNoId) {
-        store.typesOf[id] = static_cast<uint32_t>(store.types.size());
+    uint32_t slot = findId(store.typesOf, id);
+    if (slot == kNoId) {
+        slot = static_cast<uint32_t>(store.types.size());
+        insertId(store.typesOf, id, slot);
         store.types.emplace_back();
     }
-    std::vector<uint32_t>& list = store.types[store.typesOf[id]];
+    std::vector<uint32_t>& list = store.types[slot];
     for (const std::string& type : typeNames) list.push_back(intern(store.strings, type));
 }
 
 void insertTuple(RelationStore& store) {
     appendTuple(listFor(store, store.current), store.currel);
-    uint32_t typed = lookup(store.typesOf, store.current);
+    uint32_t typed = findId(store.typesOf, store.current);
     if (typed == kNoId) return;
     const std::vector<uint32_t>& types = store.types[typed];
     size_t positions = std::min(types.size(), store.currel.size());
@@ -62,9 +60,7 @@ void insertTuple(RelationStore& store) {
 }
 
 void endScan(RelationStore& store) {
-    for (uint32_t id = 0; id < store.dataOf.size(); ++id) {
-        if (store.dataOf[id] != kNoId) store.dataByName.emplace(textOf(store.strings, id), store.dataOf[id]);
-    }
+    forEachId(store.dataOf, [&](uint32_t id, uint32_t slot) { store.dataByName.emplace(textOf(store.strings, id), slot); });
     dropIndex(store.strings);
     store.scanEnded = true;
 }
@@ -74,7 +70,8 @@ uint32_t findData(const RelationStore& store, std::string_view name) {
         auto found = store.dataByName.find(name);
         return found == store.dataByName.end() ? kNoId : found->second;
     }
-    return lookup(store.dataOf, findString(store.strings, name));
+    uint32_t id = findString(store.strings, name);
+    return id == kNoId ? kNoId : findId(store.dataOf, id);
 }
 
 std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k) {

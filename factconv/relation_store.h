@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "id_map.h"
 #include "page_array.h"
 #include "string_table.h"
 
@@ -25,9 +26,9 @@ struct TupleList {
 struct RelationStore {
     StringTable strings;
     std::vector<TupleList> data;         // tuple lists, in order of creation
-    std::vector<uint32_t> dataOf;        // string id -> index in data, or kNoId
+    IdMap dataOf;                        // name id -> index in data
     std::vector<std::vector<uint32_t>> types;  // type name ids of a typed symbol
-    std::vector<uint32_t> typesOf;       // string id -> index in types, or kNoId
+    IdMap typesOf;                       // name id -> index in types
     // Keys of data by name, filled by endScan, which frees the string index:
     // afterwards only the writer looks names up, and only keys of data.
     std::unordered_map<std::string_view, uint32_t> dataByName;

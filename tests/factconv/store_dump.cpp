@@ -10,9 +10,7 @@
 
 std::string dumpData(const RelationStore& store) {
     std::map<std::string_view, uint32_t> keys;
-    for (uint32_t id = 0; id < store.dataOf.size(); ++id) {
-        if (store.dataOf[id] != kNoId) keys.emplace(textOf(store.strings, id), store.dataOf[id]);
-    }
+    forEachId(store.dataOf, [&](uint32_t id, uint32_t slot) { keys.emplace(textOf(store.strings, id), slot); });
     std::string text;
     for (const auto& [key, slot] : keys) {
         text += std::string(key) + ":";
