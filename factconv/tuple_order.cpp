@@ -17,23 +17,79 @@ uint64_t prefixKey(std::string_view text) {
     return key;
 }
 
+// Twelve bytes a text while the texts are sorted.
+struct [[gnu::packed]] Keyed {
+    uint64_t prefix;
+    uint32_t id;
+};
+
+struct TextLess {
+    const StringTable& table;
+    bool operator()(const Keyed& a, const Keyed& b) const {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return textOf(table, a.id) < textOf(table, b.id);
+    }
+};
+
+void insertionSort(Keyed* keyed, size_t count, TextLess less) {
+    for (size_t i = 1; i < count; ++i) {
+        Keyed item = keyed[i];
+        size_t j = i;
+        for (; j > 0 && less(item, keyed[j - 1]); --j) keyed[j] = keyed[j - 1];
+        keyed[j] = item;
+    }
+}
+
+// Sorts by the prefix bytes from `byte` on, the bytes before it being equal
+// within keyed: one in-place pass deals the records into buckets by that
+// byte, then each bucket is sorted by the next. Only texts whose eight
+// prefix bytes are all equal are compared in full.
+void sortFromByte(Keyed* keyed, size_t count, unsigned byte, TextLess less) {
+    for (;;) {
+        if (count <= 32) {
+            insertionSort(keyed, count, less);
+            return;
+        }
+        if (byte == 8) {
+            std::sort(keyed, keyed + count, less);
+            return;
+        }
+        unsigned shift = 56 - 8 * byte;
+        size_t start[257] = {};
+        for (size_t i = 0; i < count; ++i) ++start[((keyed[i].prefix >> shift) & 0xff) + 1];
+        if (start[((keyed[0].prefix >> shift) & 0xff) + 1] == count) {
+            ++byte;  // one bucket: no records move
+            continue;
+        }
+        for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+        size_t next[256];
+        std::copy(start, start + 256, next);
+        for (size_t d = 0; d < 256; ++d) {
+            while (next[d] < start[d + 1]) {
+                Keyed item = keyed[next[d]];
+                size_t home = (item.prefix >> shift) & 0xff;
+                while (home != d) {  // carry the record home, taking the one found there
+                    Keyed displaced = keyed[next[home]];
+                    keyed[next[home]++] = item;
+                    item = displaced;
+                    home = (item.prefix >> shift) & 0xff;
+                }
+                keyed[next[d]++] = item;
+            }
+        }
+        // Bucket 0 holds at most one text: the one that ends before this byte.
+        for (size_t d = 1; d < 256; ++d) sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, less);
+        return;
+    }
+}
+
 }  // namespace
 
 TextOrder orderTexts(const StringTable& table) {
-    // Records of prefix key and id are sorted where they lie, so that the
-    // comparisons read neighbouring memory; only texts that share their first
-    // eight bytes are compared in full.
-    struct Keyed {
-        uint64_t prefix;
-        uint32_t id;
-    };
     size_t count = textCount(table);
     std::vector<Keyed> keyed(count);
     for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
-    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return textOf(table, a.id) < textOf(table, b.id);
-    });
+    sortFromByte(keyed.data(), count, 0, TextLess{table});
     TextOrder order;
     order.byRank.resize(count);
     for (uint32_t r = 0; r < count; ++r) order.byRank[r] = keyed[r].id;
