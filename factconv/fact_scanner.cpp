@@ -8,6 +8,10 @@
 
 namespace {
 
+// Room behind the input and behind the pending texts for fixed-size moves
+// and key loads that reach past the end of a match.
+constexpr size_t kPadding = 16;
+
 // Reads one more block behind lim, keeping the bytes from mark on (the match
 // in progress); earlier bytes are dropped and the buffer grows only when the
 // match itself fills it. Returns false at the end of the input or on failure.
@@ -19,17 +23,18 @@ bool refill(FactScanner& s) {
         s.pos -= s.mark;
         s.lim -= s.mark;
         s.mark = 0;
+        s.buffer[s.lim] = 0;
     }
     if (s.capacity - s.lim < block) {
         size_t size = s.capacity * 2;
         while (size - s.lim < block) size *= 2;
-        char* grown = new (std::nothrow) char[size];
+        char* grown = new (std::nothrow) char[size + kPadding];
         if (!grown) {
             s.status = ScanStatus::bufferOverflow;
             s.atEnd = true;
             return false;
         }
-        std::memcpy(grown, s.buffer.get(), s.lim);
+        std::memcpy(grown, s.buffer.get(), s.lim + 1);
         s.buffer.reset(grown);
         s.capacity = size;
     }
@@ -40,6 +45,7 @@ bool refill(FactScanner& s) {
         return false;
     }
     s.lim += static_cast<size_t>(n);
+    s.buffer[s.lim] = 0;
     return true;
 }
 
@@ -51,12 +57,13 @@ bool ensureAhead(FactScanner& s, size_t count) {
     return true;
 }
 
+// The zero byte at lim ends every run: only there is a refill checked for.
 template <bool (*inClass)(char)>
 void skipWhile(FactScanner& s) {
     for (;;) {
         const char* bytes = s.buffer.get();
         size_t p = s.pos;
-        while (p < s.lim && inClass(bytes[p])) ++p;
+        while (inClass(bytes[p])) ++p;
         s.pos = p;
         if (p < s.lim || !refill(s)) return;
     }
@@ -66,15 +73,39 @@ std::string_view matched(const FactScanner& s) {
     return std::string_view(s.buffer.get() + s.mark, s.pos - s.mark);
 }
 
+// Whether the atom name `raw`, as read, is `stored` once capitalised.
+bool sameName(std::string_view stored, std::string_view raw) {
+    return stored.size() == raw.size() && stored[0] == raw[0] - 32 &&
+           std::memcmp(stored.data() + 1, raw.data() + 1, raw.size() - 1) == 0;
+}
+
 // INITIAL: a lower-case letter followed by name bytes.
 void scanAtomName(FactScanner& s, RelationStore& store) {
     s.mark = s.pos++;
     skipWhile<isNameByte>(s);
-    std::string_view name = upperCase(matched(s), s.scratch);
+    std::string_view raw = matched(s);
     // Facts of one predicate tend to come in runs: skip the lookup then.
-    if (store.current == kNoId || textOf(store.strings, store.current) != name)
-        store.current = intern(store.strings, name);
+    if (store.current == kNoId || !sameName(textOf(store.strings, store.current), raw))
+        store.current = intern(store.strings, upperCase(raw, s.scratch));
     s.condition = Condition::ARGS;
+}
+
+// Copies the match to the pending texts, with room for a key load behind it.
+char* copyMatch(FactScanner& s) {
+    PendingAtoms& p = s.pending;
+    size_t at = p.text.size(), n = s.pos - s.mark;
+    p.text.reserve(at + n + kPadding);
+    char* copy = p.text.data() + at;
+    const char* from = s.buffer.get() + s.mark;
+    // Both sides have kPadding bytes of room: a short match is copied with
+    // one fixed-size move.
+    if (n <= kPadding) {
+        std::memcpy(copy, from, kPadding);
+    } else {
+        std::memcpy(copy, from, n);
+    }
+    p.text.setSize(at + n);
+    return copy;
 }
 
 // ARGS: one or more name bytes, or digits ".." digits when that is longer.
@@ -94,12 +125,13 @@ void scanArgument(FactScanner& s, RelationStore& store) {
     // failed range leaves pos on the first '.', which is no name byte.
     if (!range) skipWhile<isNameByte>(s);
     // Copied as matched and capitalised in place: no scratch copy.
-    PendingAtoms& p = s.pending;
-    size_t at = p.text.size();
-    p.text.append(matched(s));
-    if (!range && isLowerByte(p.text[at])) p.text[at] = static_cast<char>(p.text[at] - 32);
-    TextKey key = textKey(std::string_view(p.text.data() + at, p.text.size() - at));
+    char* text = copyMatch(s);
+    size_t size = s.pos - s.mark;
+    if (!range && isLowerByte(text[0])) text[0] = static_cast<char>(text[0] - 32);
+    // Arguments are name bytes, digits and dots: never a zero byte.
+    TextKey key = textKeyPadded(text, size);
     prefetchText(store.strings, key);
+    PendingAtoms& p = s.pending;
     p.ends.push_back(static_cast<uint32_t>(p.text.size()));
     p.keys.push_back(key);
 }
@@ -122,7 +154,9 @@ void storePending(FactScanner& s, RelationStore& store) {
     }
     store.currel.clear();
     // Arguments of an atom still open stay pending.
-    p.text.erase(0, start);
+    size_t rest = p.text.size() - start;
+    std::memmove(p.text.data(), p.text.data() + start, rest);
+    p.text.truncate(rest);
     p.ends.erase(p.ends.begin(), p.ends.begin() + static_cast<std::ptrdiff_t>(arg));
     for (uint32_t& e : p.ends) e -= start;
     p.keys.erase(p.keys.begin(), p.keys.begin() + static_cast<std::ptrdiff_t>(arg));
@@ -165,7 +199,7 @@ FactScanner makeScanner(BlockReader reader) {
     FactScanner s;
     s.yyin = reader;
     s.capacity = 2 * reader.blockSize;
-    s.buffer = std::make_unique<char[]>(s.capacity);
+    s.buffer = std::make_unique<char[]>(s.capacity + kPadding);
     return s;
 }
 

@@ -20,7 +20,7 @@ enum class ScanStatus { ok, readFailed, bufferOverflow };
 // at random places of a large index, and one at a time each would wait for
 // memory on its own.
 struct PendingAtoms {
-    std::string text;             // argument texts as stored, back to back
+    PageArray<char> text;         // argument texts as stored, back to back, 8 bytes of slack
     std::vector<uint32_t> ends;   // end of each argument in text
     std::vector<TextKey> keys;    // textKey of each argument
     std::vector<uint32_t> names;  // name id of each closed atom
@@ -30,8 +30,10 @@ struct PendingAtoms {
 
 struct FactScanner {
     BlockReader yyin;
+    // The bytes read so far end in a zero byte at lim, which belongs to no
+    // class: runs of name bytes stop there without a bounds check.
     std::unique_ptr<char[]> buffer;
-    size_t capacity = 0;
+    size_t capacity = 0;  // bytes for input, not counting the zero byte
     size_t pos = 0;   // next byte to match
     size_t lim = 0;   // end of the bytes read so far
     size_t mark = 0;  // start of the match in progress: kept across refills

@@ -72,5 +72,8 @@ struct PageArray {
     }
     // Shrinks to n elements (n <= size()); the capacity stays.
     void truncate(size_t n) { count = n; }
+    // Sets the size to n within the capacity, after the elements up to n
+    // were written through data().
+    void setSize(size_t n) { count = n; }
     void clear() { count = 0; }
 };

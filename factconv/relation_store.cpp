@@ -7,29 +7,54 @@
 namespace {
 
 // Index of the list of key id in data, created empty when absent.
-TupleList& listFor(RelationStore& store, uint32_t id) {
+uint32_t listFor(RelationStore& store, uint32_t id) {
     uint32_t slot = findId(store.dataOf, id);
     if (slot == kNoId) {
         slot = static_cast<uint32_t>(store.data.size());
         insertId(store.dataOf, id, slot);
         store.data.emplace_back();
     }
-    return store.data[slot];
+    return slot;
 }
 
-void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
+// A tuple of another arity than the list's first.
+[[gnu::noinline]] void appendMixed(TupleList& list, std::span<const uint32_t> tuple) {
+    if (list.ends.empty()) {
+        list.ends.reserve(list.count + 1);
+        for (uint32_t k = 1; k <= list.count; ++k) list.ends.push_back(k * list.arity);
+    }
+    list.elems.append(tuple.data(), tuple.data() + tuple.size());
+    list.ends.push_back(static_cast<uint32_t>(list.elems.size()));
+    ++list.count;
+}
+
+inline void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
     if (list.elems.size() + tuple.size() >= kNoId || list.count == kNoId - 1)
         throw std::length_error("too many tuples for one symbol");
     if (list.count == 0) list.arity = static_cast<uint32_t>(tuple.size());
-    bool uniform = list.ends.empty();
-    if (uniform && tuple.size() != list.arity) {
-        list.ends.reserve(list.count + 1);
-        for (uint32_t k = 1; k <= list.count; ++k) list.ends.push_back(k * list.arity);
-        uniform = false;
+    if (!list.ends.empty() || tuple.size() != list.arity) {
+        appendMixed(list, tuple);
+        return;
     }
-    for (uint32_t id : tuple) list.elems.push_back(id);  // a few ids: no bulk copy call
-    if (!uniform) list.ends.push_back(static_cast<uint32_t>(list.elems.size()));
+    size_t at = list.elems.size();
+    list.elems.reserve(at + tuple.size());
+    uint32_t* to = list.elems.data() + at;
+    for (size_t i = 0; i < tuple.size(); ++i) to[i] = tuple[i];  // a few ids: no bulk copy call
+    list.elems.setSize(at + tuple.size());
     ++list.count;
+}
+
+// Points the cache of insertTuple at the name of the atom being stored.
+void lookUpCurrent(RelationStore& store) {
+    auto& last = store.last;
+    last.name = store.current;
+    last.list = listFor(store, store.current);
+    uint32_t typed = findId(store.typesOf, store.current);
+    last.types = typed == kNoId ? nullptr : &store.types[typed];
+    last.typeLists.clear();
+    if (last.types) {
+        for (uint32_t type : *last.types) last.typeLists.push_back(findId(store.dataOf, type));
+    }
 }
 
 }  // namespace
@@ -44,18 +69,20 @@ void declareTypes(RelationStore& store, std::string_view name,
         store.types.emplace_back();
     }
     std::vector<uint32_t>& list = store.types[slot];
+    store.last.name = kNoId;  // its type lists may have changed
     for (const std::string& type : typeNames) list.push_back(intern(store.strings, type));
 }
 
 void insertTuple(RelationStore& store) {
-    appendTuple(listFor(store, store.current), store.currel);
-    uint32_t typed = findId(store.typesOf, store.current);
-    if (typed == kNoId) return;
-    const std::vector<uint32_t>& types = store.types[typed];
-    size_t positions = std::min(types.size(), store.currel.size());
+    auto& last = store.last;
+    if (store.current != last.name) lookUpCurrent(store);
+    appendTuple(store.data[last.list], store.currel);
+    if (!last.types) return;
+    size_t positions = std::min(last.types->size(), store.currel.size());
     for (size_t i = 0; i < positions; ++i) {
-        uint32_t value = store.currel[i];
-        appendTuple(listFor(store, types[i]), std::span<const uint32_t>(&value, 1));
+        uint32_t& list = last.typeLists[i];
+        if (list == kNoId) list = listFor(store, (*last.types)[i]);
+        appendTuple(store.data[list], std::span<const uint32_t>(&store.currel[i], 1));
     }
 }
 

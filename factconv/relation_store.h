@@ -35,6 +35,15 @@ struct RelationStore {
     bool scanEnded = false;
     uint32_t current = kNoId;            // name of the atom being scanned
     std::vector<uint32_t> currel;        // its argument texts so far
+    // What insertTuple last looked up for a name: facts of one predicate
+    // mostly come in runs. The lists of the types are kNoId until their
+    // first value creates them.
+    struct {
+        uint32_t name = kNoId;
+        uint32_t list = kNoId;
+        const std::vector<uint32_t>* types = nullptr;
+        std::vector<uint32_t> typeLists;
+    } last;
 };
 
 // Appends the type names to the argument types of symbol name.

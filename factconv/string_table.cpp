@@ -8,8 +8,6 @@
 #include <new>
 #include <stdexcept>
 
-namespace {
-
 uint64_t hashBytes(std::string_view text) {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
     const char* p = text.data();
@@ -26,6 +24,8 @@ uint64_t hashBytes(std::string_view text) {
     h ^= h >> 32;
     return h;
 }
+
+namespace {
 
 // Zeroed slots, 2 MiB aligned and advised as huge pages when that is large
 // enough to matter: one TLB entry then covers what would take 512.
@@ -59,7 +59,7 @@ void growIndex(StringTable& table) {
 }
 
 // The slot holding text, or the empty slot where it would go.
-size_t probe(const StringTable& table, std::string_view text, TextKey key) {
+inline size_t probe(const StringTable& table, std::string_view text, TextKey key) {
     size_t mask = table.indexSize - 1;
     size_t slot = homeSlot(table, key.word);
     uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
@@ -77,19 +77,6 @@ size_t probe(const StringTable& table, std::string_view text, TextKey key) {
 
 void IndexFree::operator()(IndexSlot* slots) const { std::free(slots); }
 
-TextKey textKey(std::string_view text) {
-    if (text.size() <= 8) {
-        uint64_t word = 0;  // little-endian order of the bytes, without a call to memcpy
-        for (size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
-        // A zero byte among the text's own bytes would make it look like a
-        // shorter text: such a text is hashed instead.
-        uint64_t own = text.size() == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * text.size())) - 1;
-        uint64_t zeroBytes = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull & own;
-        if (zeroBytes == 0) return {word, false};
-    }
-    return {hashBytes(text), true};
-}
-
 uint32_t intern(StringTable& table, std::string_view text) {
     return internKeyed(table, text, textKey(text));
 }
@@ -104,6 +91,7 @@ uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key) {
     if (count + 1 >= kLongKey || table.bytes.size() + text.size() > UINT32_MAX)
         throw std::length_error("too many distinct texts");
     if (table.starts.empty()) table.starts.push_back(0);
+    table.bytes.reserve(table.bytes.size() + text.size() + kTextSlack);
     table.bytes.append(text.data(), text.data() + text.size());
     table.starts.push_back(static_cast<uint32_t>(table.bytes.size()));
     uint32_t id = static_cast<uint32_t>(count);

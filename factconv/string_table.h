@@ -2,7 +2,9 @@
 // small integer id, so tuples are arrays of ids rather than strings.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +28,10 @@ inline constexpr uint32_t kLongKey = uint32_t{1} << 31;
 struct IndexFree {
     void operator()(IndexSlot* slots) const;
 };
+
+// Readable bytes behind the last text, so that a text can be copied by a
+// fixed-size move that reaches past its end.
+inline constexpr size_t kTextSlack = 16;
 
 struct StringTable {
     // The texts back to back in id order: text id is bytes[starts[id],
@@ -57,7 +63,34 @@ struct TextKey {
     uint64_t word;
     bool hashed;  // word is a hash, not the text itself
 };
-TextKey textKey(std::string_view text);
+
+// A 64-bit hash of a text longer than a key holds.
+uint64_t hashBytes(std::string_view text);
+
+// textKey of the size bytes at text, which hold no zero byte and are
+// followed by at least 8 - size readable bytes: one load instead of a loop.
+inline TextKey textKeyPadded(const char* text, size_t size) {
+    if (size > 8) return {hashBytes({text, size}), true};
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    if (size < 8) word &= (uint64_t{1} << (8 * size)) - 1;
+    return {word, false};
+}
+
+// Inline: the scanner takes a key for every argument it reads.
+inline TextKey textKey(std::string_view text) {
+    if (text.size() <= 8) {
+        uint64_t word = 0;  // little-endian order of the bytes, without a call to memcpy
+        for (size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
+        // A zero byte among the text's own bytes would make it look like a
+        // shorter text: such a text is hashed instead.
+        uint64_t own = text.size() == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * text.size())) - 1;
+        uint64_t zeroBytes = (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull & own;
+        if (zeroBytes == 0) return {word, false};
+    }
+    return {hashBytes(text), true};
+}
 
 // The slot where the lookup of key starts. Keys that are texts differ mostly
 // in a few bits of each byte (digits, letters); every bit of the key must

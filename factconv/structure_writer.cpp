@@ -53,7 +53,7 @@ void putSetForm(Writer& w, const TupleList& list) {
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
-            put(w.out, text(w, t[i]));
+            putPadded(w.out, text(w, t[i]));
         }
     }
     put(w.out, "}\n");
@@ -68,10 +68,10 @@ void putMapForm(Writer& w, const TupleList& list) {
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
-            put(w.out, text(w, t[i]));
+            putPadded(w.out, text(w, t[i]));
         }
         put(w.out, "->");
-        if (!t.empty()) put(w.out, text(w, t.back()));
+        if (!t.empty()) putPadded(w.out, text(w, t.back()));
         put(w.out, ";");
     }
     put(w.out, "}\n");
@@ -93,7 +93,7 @@ void putTuples(Writer& w, std::string_view name, uint32_t slot, bool func, bool 
         putSetForm(w, list);
     } else if (std::span<const uint32_t> first = tupleAt(list, 0); first.size() == 1) {
         put(w.out, " = ");
-        put(w.out, text(w, first[0]));
+        putPadded(w.out, text(w, first[0]));
         put(w.out, "\n");
     } else {
         put(w.out, " = ");

@@ -190,6 +190,9 @@ void radixSortInPlace(PairKey* keys, size_t count, unsigned bits) {
         size_t n = start[d + 1] - start[d];
         if (n <= 32) {
             insertionSort(keys + start[d], n);
+        } else if (n <= 512) {
+            // Counting passes cost 512 buckets each, whatever the count.
+            std::sort(keys + start[d], keys + start[d] + n);
         } else if (n <= kScratch) {
             if (scratch.size() < n) scratch.resize(std::min(kScratch, std::max(n, 2 * scratch.size())));
             sortByLowDigits(keys + start[d], n, shift, reinterpret_cast<PairKey*>(scratch.data()));
