@@ -155,7 +155,7 @@ void storePending(FactScanner& s, RelationStore& store) {
     store.currel.clear();
     // Arguments of an atom still open stay pending.
     size_t rest = p.text.size() - start;
-    std::memmove(p.text.data(), p.text.data() + start, rest);
+    if (rest > 0) std::memmove(p.text.data(), p.text.data() + start, rest);
     p.text.truncate(rest);
     p.ends.erase(p.ends.begin(), p.ends.begin() + static_cast<std::ptrdiff_t>(arg));
     for (uint32_t& e : p.ends) e -= start;
