@@ -72,6 +72,12 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted) {
     return grown;
 }
 
+void releaseBlockTail(void* block, size_t capacity, size_t keep) {
+    if (!block || capacity < kMapped) return;
+    size_t from = roundUp(keep, kPage), to = mappedSize(capacity);
+    if (from < to) madvise(static_cast<char*>(block) + from, to - from, MADV_DONTNEED);
+}
+
 void freeBlock(void* block, size_t capacity) {
     if (!block) return;
     if (capacity < kMapped) {

@@ -17,6 +17,10 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted);
 // Releases a block that growBlock returned for `capacity` bytes.
 void freeBlock(void* block, size_t capacity);
 
+// Gives the whole pages of block beyond its first `keep` bytes back to the
+// system (they read as zero if touched again); a small block stays as is.
+void releaseBlockTail(void* block, size_t capacity, size_t keep);
+
 template <typename T>
 struct PageArray {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -72,6 +76,11 @@ struct PageArray {
     }
     // Shrinks to n elements (n <= size()); the capacity stays.
     void truncate(size_t n) { count = n; }
+    // Shrinks to n elements and returns the memory of the rest.
+    void release(size_t n) {
+        count = n;
+        releaseBlockTail(ptr, room * sizeof(T), n * sizeof(T));
+    }
     // Sets the size to n within the capacity, after the elements up to n
     // were written through data().
     void setSize(size_t n) { count = n; }

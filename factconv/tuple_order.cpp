@@ -17,8 +17,10 @@ uint64_t prefixKey(std::string_view text) {
     return key;
 }
 
-// Twelve bytes a text while the texts are sorted.
-struct [[gnu::packed]] Keyed {
+// Twelve bytes a text while the texts are sorted, in the storage of the
+// order, which then takes the ranks in place (may_alias: the same bytes are
+// read as records and written as ranks).
+struct [[gnu::packed, gnu::may_alias]] Keyed {
     uint64_t prefix;
     uint32_t id;
 };
@@ -86,21 +88,28 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, TextLess less) {
 }  // namespace
 
 TextOrder orderTexts(const StringTable& table) {
+    static_assert(sizeof(Keyed) == 3 * sizeof(uint32_t));
     size_t count = textCount(table);
-    std::vector<Keyed> keyed(count);
-    for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
-    sortFromByte(keyed.data(), count, 0, TextLess{table});
     TextOrder order;
-    order.byRank.resize(count);
-    for (uint32_t r = 0; r < count; ++r) order.byRank[r] = keyed[r].id;
-    std::vector<Keyed>().swap(keyed);
-    order.rank.resize(count);
-    for (uint32_t r = 0; r < count; ++r) order.rank[order.byRank[r]] = r;
+    order.count = count;
+    order.storage.reserve(3 * count);
+    auto* keyed = reinterpret_cast<Keyed*>(order.storage.data());
+    for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
+    sortFromByte(keyed, count, 0, TextLess{table});
+    // byRank over the first third: record r is read before its bytes, or
+    // any later record's, are written. rank then fills the second third.
+    uint32_t* byRank = order.storage.data();
+    uint32_t* rank = byRank + count;
+    for (size_t r = 0; r < count; ++r) byRank[r] = keyed[r].id;
+    for (uint32_t r = 0; r < count; ++r) rank[byRank[r]] = r;
+    order.storage.setSize(2 * count);
+    order.storage.release(2 * count);
+    order.byRank = byRank;
+    order.rank = rank;
     return order;
 }
 
-int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b,
-                  const std::vector<uint32_t>& rank) {
+int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b, const uint32_t* rank) {
     size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
         if (a[i] != b[i]) return rank[a[i]] < rank[b[i]] ? -1 : 1;
@@ -112,7 +121,7 @@ namespace {
 
 unsigned rankBits(const TextOrder& order) {
     unsigned bits = 1;
-    while ((size_t{1} << bits) < order.byRank.size()) ++bits;
+    while ((size_t{1} << bits) < order.count) ++bits;
     return bits;
 }
 
@@ -232,7 +241,7 @@ void sortPairs(TupleList& list, const TextOrder& order) {
 // One-element tuples: a large list marks its ranks in a bitmap and reads
 // them back in order; a small one sorts in place.
 void sortSingles(TupleList& list, const TextOrder& order) {
-    size_t texts = order.byRank.size();
+    size_t texts = order.count;
     if (list.elems.size() >= texts / 256) {
         std::vector<uint64_t> seen((texts + 63) / 64);
         for (uint32_t id : list.elems) {

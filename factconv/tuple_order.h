@@ -10,17 +10,19 @@
 
 // The interned texts in byte order: rank[id] is the position of text id,
 // byRank the ids in that order, so that comparing ranks compares texts.
+// Both live in storage, where the texts were sorted.
 struct TextOrder {
-    std::vector<uint32_t> rank;
-    std::vector<uint32_t> byRank;
+    PageArray<uint32_t> storage;
+    const uint32_t* rank = nullptr;
+    const uint32_t* byRank = nullptr;
+    size_t count = 0;
 };
 
 // Sorts all texts of table once.
 TextOrder orderTexts(const StringTable& table);
 
 // Negative, zero or positive as tuple a sorts before, equal to or after b.
-int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b,
-                  const std::vector<uint32_t>& rank);
+int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b, const uint32_t* rank);
 
 // Rewrites list in ascending tuple order with each distinct tuple once.
 void sortUniqueTuples(TupleList& list, const TextOrder& order);
