@@ -205,25 +205,33 @@ FactScanner makeScanner(BlockReader reader) {
 
 ScanStatus yylex(FactScanner& s, RelationStore& store) {
     for (;;) {
-        if (s.pos == s.lim) {
-            s.mark = s.pos;
+        // Newlines, punctuation and any other byte that starts nothing in
+        // this condition are skipped in one tight run.
+        uint8_t stop = s.condition == Condition::INITIAL ? kInitialStop : kArgsStop;
+        const char* bytes = s.buffer.get();
+        size_t p = s.pos;
+        while (!(kByteClass[static_cast<unsigned char>(bytes[p])] & stop)) ++p;
+        s.pos = p;
+        if (p == s.lim) {
+            s.mark = p;
             if (!refill(s)) break;
+            continue;
         }
-        char c = s.buffer[s.pos];
-        if (s.condition == Condition::INITIAL) {
-            if (isLowerByte(c)) {
+        char c = bytes[p];
+        if (c == 0) {
+            ++s.pos;  // a zero byte of the input starts nothing
+        } else if (s.condition == Condition::INITIAL) {
+            if (c != '%') {
                 scanAtomName(s, store);
-            } else if (c == '%' && !s.noNewlineToEnd) {
+            } else if (!s.noNewlineToEnd) {
                 scanComment(s);
             } else {
-                ++s.pos;  // a newline or any other byte between atoms
+                ++s.pos;
             }
-        } else if (isNameByte(c)) {
-            scanArgument(s, store);
         } else if (c == ')') {
             closeAtom(s, store);
         } else {
-            ++s.pos;  // a newline or any other byte inside an atom
+            scanArgument(s, store);
         }
     }
     // An atom still open at the end is dropped; what it read is left in
