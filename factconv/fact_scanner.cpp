@@ -85,8 +85,18 @@ void scanAtomName(FactScanner& s, RelationStore& store) {
     skipWhile<isNameByte>(s);
     std::string_view raw = matched(s);
     // Facts of one predicate tend to come in runs: skip the lookup then.
-    if (store.current == kNoId || !sameName(textOf(store.strings, store.current), raw))
-        store.current = intern(store.strings, upperCase(raw, s.scratch));
+    if (store.current == kNoId || !sameName(textOf(store.strings, store.current), raw)) {
+        // Name bytes are never zero, and the input buffer has room behind them.
+        TextKey key = textKeyPadded(raw.data(), raw.size());
+        RecentName& recent = s.recentNames[mixKey(key.word) & (kRecentNames - 1)];
+        if (recent.id != kNoId && recent.key.word == key.word && recent.key.hashed == key.hashed &&
+            sameName(textOf(store.strings, recent.id), raw)) {
+            store.current = recent.id;
+        } else {
+            store.current = intern(store.strings, upperCase(raw, s.scratch));
+            recent = {key, store.current};
+        }
+    }
     s.condition = Condition::ARGS;
 }
 

@@ -28,6 +28,15 @@ struct PendingAtoms {
     size_t closedArgs = 0;        // arguments that belong to closed atoms
 };
 
+// An atom name as read (small first letter) and its id, for the names met
+// lately: predicates take turns, and each turn would otherwise copy the
+// name to capitalise it and look it up in the string index.
+struct RecentName {
+    TextKey key{0, false};
+    uint32_t id = kNoId;
+};
+inline constexpr size_t kRecentNames = 64;
+
 struct FactScanner {
     BlockReader yyin;
     // The bytes read so far end in a zero byte at lim, which belongs to no
@@ -46,6 +55,7 @@ struct FactScanner {
     ScanStatus status = ScanStatus::ok;
     std::string scratch;  // room for a capitalised copy of a match
     PendingAtoms pending;
+    RecentName recentNames[kRecentNames];
 };
 
 // A scanner at the start of the input of reader.

@@ -81,12 +81,11 @@ uint32_t intern(StringTable& table, std::string_view text) {
     return internKeyed(table, text, textKey(text));
 }
 
-uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key) {
+uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
     // A load of at most three quarters keeps probe runs short.
     if ((textCount(table) + 1) * 4 > table.indexSize * 3) growIndex(table);
     size_t slot = probe(table, text, key);
     IndexSlot& at = table.index[slot];
-    if (at.entry != 0) return (at.entry & ~kLongKey) - 1;
     size_t count = textCount(table);
     if (count + 1 >= kLongKey || table.bytes.size() + text.size() > UINT32_MAX)
         throw std::length_error("too many distinct texts");
@@ -106,7 +105,5 @@ void dropIndex(StringTable& table) {
 }
 
 uint32_t findString(const StringTable& table, std::string_view text) {
-    if (table.indexSize == 0) return kNoId;
-    const IndexSlot& at = table.index[probe(table, text, textKey(text))];
-    return at.entry == 0 ? kNoId : (at.entry & ~kLongKey) - 1;
+    return findKeyed(table, text, textKey(text));
 }

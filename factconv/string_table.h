@@ -92,18 +92,22 @@ inline TextKey textKey(std::string_view text) {
     return {hashBytes(text), true};
 }
 
-// The slot where the lookup of key starts. Keys that are texts differ mostly
-// in a few bits of each byte (digits, letters); every bit of the key must
-// reach the slot number, or such keys crowd into long probe runs: a single
-// multiply left runs of seven slots on average for the node names of a large
-// graph, against 1.4 with this full mix.
-inline size_t homeSlot(const StringTable& table, uint64_t word) {
+// Every bit of a key mixed into every bit of the result. Keys that are
+// texts differ mostly in a few bits of each byte (digits, letters); a single
+// multiply left the node names of a large graph in index probe runs of
+// seven slots on average, against 1.4 with this mix.
+inline uint64_t mixKey(uint64_t word) {
     word ^= word >> 33;
     word *= 0xff51afd7ed558ccdull;
     word ^= word >> 33;
     word *= 0xc4ceb9fe1a85ec53ull;
     word ^= word >> 33;
-    return static_cast<size_t>(word) & (table.indexSize - 1);
+    return word;
+}
+
+// The slot where the lookup of key starts.
+inline size_t homeSlot(const StringTable& table, uint64_t word) {
+    return static_cast<size_t>(mixKey(word)) & (table.indexSize - 1);
 }
 
 // Starts loading the index slot where key is looked up, so that a batch of
@@ -118,8 +122,29 @@ inline void prefetchText(const StringTable& table, TextKey key) {
     }
 }
 
+// The id of text, looked up under key, or kNoId when it was never interned.
+// Inline: this is what nearly every argument of a large input comes to.
+inline uint32_t findKeyed(const StringTable& table, std::string_view text, TextKey key) {
+    if (table.indexSize == 0) return kNoId;
+    size_t mask = table.indexSize - 1;
+    uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
+    for (size_t slot = homeSlot(table, key.word);; slot = (slot + 1) & mask) {
+        const IndexSlot& at = table.index[slot];
+        if (at.entry == 0) return kNoId;
+        if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
+            (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
+            return (at.entry & ~kLongKey) - 1;
+    }
+}
+
+// Stores text, which findKeyed did not find under key, and returns its id.
+uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key);
+
 // intern with the key already computed by textKey.
-uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key);
+inline uint32_t internKeyed(StringTable& table, std::string_view text, TextKey key) {
+    uint32_t id = findKeyed(table, text, key);
+    return id != kNoId ? id : addKeyed(table, text, key);
+}
 
 // Frees the index: texts stay readable by id, but nothing can be interned or
 // found by text any more.
