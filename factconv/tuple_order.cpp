@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -262,17 +261,36 @@ void sortSingles(TupleList& list, const TextOrder& order) {
     list.count = static_cast<uint32_t>(list.elems.size());
 }
 
+// Any other list: tuples are sorted as records of a 64-bit key made of the
+// ranks of their first two elements (0 where a tuple is shorter, so that a
+// prefix sorts first) and their index; only records with equal keys compare
+// the rest of their tuples. The records then give way to the plain order,
+// before the list is rebuilt in it.
 void sortIndirect(TupleList& list, const TextOrder& order) {
-    std::vector<uint32_t> sorted(list.count);
-    std::iota(sorted.begin(), sorted.end(), 0u);
-    auto less = [&](uint32_t a, uint32_t b) {
-        return compareTuples(tupleAt(list, a), tupleAt(list, b), order.rank) < 0;
+    struct Record {
+        uint64_t key;
+        uint32_t index;
     };
-    auto same = [&](uint32_t a, uint32_t b) {
-        return compareTuples(tupleAt(list, a), tupleAt(list, b), order.rank) == 0;
+    unsigned bits = rankBits(order) + 1;
+    auto rankOrZero = [&](std::span<const uint32_t> t, size_t i) -> uint64_t {
+        return i < t.size() ? uint64_t{order.rank[t[i]]} + 1 : 0;
     };
-    std::sort(sorted.begin(), sorted.end(), less);
-    sorted.erase(std::unique(sorted.begin(), sorted.end(), same), sorted.end());
+    std::vector<Record> records(list.count);
+    for (uint32_t k = 0; k < list.count; ++k) {
+        std::span<const uint32_t> t = tupleAt(list, k);
+        records[k] = {rankOrZero(t, 0) << bits | rankOrZero(t, 1), k};
+    }
+    auto compare = [&](const Record& a, const Record& b) {
+        if (a.key != b.key) return a.key < b.key ? -1 : 1;
+        return compareTuples(tupleAt(list, a.index), tupleAt(list, b.index), order.rank);
+    };
+    std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) { return compare(a, b) < 0; });
+    std::vector<uint32_t> sorted;
+    sorted.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i == 0 || compare(records[i - 1], records[i]) != 0) sorted.push_back(records[i].index);
+    }
+    std::vector<Record>().swap(records);
     TupleList result;
     result.count = static_cast<uint32_t>(sorted.size());
     result.arity = list.arity;
