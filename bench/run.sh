@@ -43,7 +43,7 @@ have_af=0; [ -x "$af" ] && have_af=1
 mkdir -p "$dir"
 # Removes only what this script makes, so a BENCH_DIR given by hand is safe.
 cleanup() {
-    rm -f "$dir"/{time.txt,stderr.txt,structure,structure.pipe,report,report.pipe,expected}
+    rm -f "$dir"/{time.txt,stderr.txt,structure,structure.pipe,sorted,report,report.pipe,expected}
     if [ "${BENCH_KEEP:-0}" != 1 ]; then
         rm -f "$dir"/{facts,answers,query}-*MB{,.meta}
         rmdir "$dir" 2>/dev/null || true
@@ -151,7 +151,9 @@ bench_facts() {
     for _ in 1 2 3; do
         once cat /dev/null /dev/null cat "$file"
         once wc /dev/null /dev/null wc -l "$file"
-        once sort /dev/null /dev/null sort -u --parallel=1 "$file"
+        # Both write their result to a file beside the input: writing (and
+        # truncating last round's file) costs as much as a tenth of the run.
+        once sort /dev/null "$dir/sorted" sort -u --parallel=1 "$file"
         if [ $have_fc = 1 ]; then
             once factconv /dev/null /dev/null "$fc" "$file" "$dir/structure" "${words[@]}"
         fi
@@ -173,7 +175,7 @@ bench_facts() {
     fc_rss_ratio[$mb]=$rss_ratio
     fc_ns_per_fact[$mb]=$ns
     fc_rss_per_fact[$mb]=$bpf
-    rm -f "$dir/structure"
+    rm -f "$dir/structure" "$dir/sorted"
 }
 
 # --- answerfilter -------------------------------------------------------------
