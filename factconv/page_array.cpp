@@ -72,6 +72,20 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted) {
     return grown;
 }
 
+void* zeroedBlock(size_t bytes) {
+    if (bytes < kMapped) {
+        void* block = std::calloc(1, bytes == 0 ? 1 : bytes);
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+    void* block = mapBlock(mappedSize(bytes));
+#ifdef MADV_POPULATE_WRITE
+    // Only saves faults: without it the pages still read as zero.
+    madvise(block, mappedSize(bytes), MADV_POPULATE_WRITE);
+#endif
+    return block;
+}
+
 void releaseBlockTail(void* block, size_t capacity, size_t keep) {
     if (!block || capacity < kMapped) return;
     size_t from = roundUp(keep, kPage), to = mappedSize(capacity);

@@ -17,6 +17,11 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted);
 // Releases a block that growBlock returned for `capacity` bytes.
 void freeBlock(void* block, size_t capacity);
 
+// A new block of `bytes` zero bytes with its pages present: a large one
+// comes zeroed from the system and is faulted in by one call, not page by
+// page. Released with freeBlock(block, bytes).
+void* zeroedBlock(size_t bytes);
+
 // Gives the whole pages of block beyond its first `keep` bytes back to the
 // system (they read as zero if touched again); a small block stays as is.
 void releaseBlockTail(void* block, size_t capacity, size_t keep);
@@ -76,6 +81,14 @@ struct PageArray {
     }
     // Shrinks to n elements (n <= size()); the capacity stays.
     void truncate(size_t n) { count = n; }
+    // Replaces the contents by n zero-valued elements.
+    void assignZeroed(size_t n) {
+        freeBlock(ptr, room * sizeof(T));
+        ptr = nullptr;
+        count = room = 0;
+        ptr = static_cast<T*>(zeroedBlock(n * sizeof(T)));
+        count = room = n;
+    }
     // Shrinks to n elements and returns the memory of the rest.
     void release(size_t n) {
         count = n;

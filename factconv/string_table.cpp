@@ -1,11 +1,8 @@
 // Interning into one remappable arena with a linear-probing hash index.
 #include "string_table.h"
 
-#include <sys/mman.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 uint64_t hashBytes(std::string_view text) {
@@ -27,28 +24,13 @@ uint64_t hashBytes(std::string_view text) {
 
 namespace {
 
-// Zeroed slots, 2 MiB aligned and advised as huge pages when that is large
-// enough to matter: one TLB entry then covers what would take 512.
-std::unique_ptr<IndexSlot[], IndexFree> allocateSlots(size_t count) {
-    constexpr size_t kHuge = size_t{2} << 20;
-    constexpr size_t kLine = 64;
-    size_t bytes = count * sizeof(IndexSlot);
-    size_t align = bytes >= kHuge ? kHuge : kLine;
-    size_t rounded = (bytes + align - 1) / align * align;
-    void* memory = std::aligned_alloc(align, rounded);
-    if (!memory) throw std::bad_alloc();
-    if (bytes >= kHuge) madvise(memory, rounded, MADV_HUGEPAGE);
-    std::memset(memory, 0, bytes);
-    return std::unique_ptr<IndexSlot[], IndexFree>(static_cast<IndexSlot*>(memory));
-}
-
 uint64_t slotWord(const IndexSlot& slot) { return uint64_t{slot.keyHigh} << 32 | slot.keyLow; }
 
 void growIndex(StringTable& table) {
     size_t oldSize = table.indexSize;
-    auto old = std::move(table.index);
+    PageArray<IndexSlot> old = std::move(table.index);
     table.indexSize = oldSize == 0 ? 1024 : oldSize * 2;
-    table.index = allocateSlots(table.indexSize);
+    table.index.assignZeroed(table.indexSize);
     size_t mask = table.indexSize - 1;
     for (size_t i = 0; i < oldSize; ++i) {
         if (old[i].entry == 0) continue;
@@ -75,8 +57,6 @@ inline size_t probe(const StringTable& table, std::string_view text, TextKey key
 
 }  // namespace
 
-void IndexFree::operator()(IndexSlot* slots) const { std::free(slots); }
-
 uint32_t intern(StringTable& table, std::string_view text) {
     return internKeyed(table, text, textKey(text));
 }
@@ -100,7 +80,7 @@ uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
 }
 
 void dropIndex(StringTable& table) {
-    table.index.reset();
+    table.index = PageArray<IndexSlot>();
     table.indexSize = 0;
 }
 

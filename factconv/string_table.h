@@ -25,10 +25,6 @@ struct IndexSlot {
 
 inline constexpr uint32_t kLongKey = uint32_t{1} << 31;
 
-struct IndexFree {
-    void operator()(IndexSlot* slots) const;
-};
-
 // Readable bytes behind the last text, so that a text can be copied by a
 // fixed-size move that reaches past its end.
 inline constexpr size_t kTextSlack = 16;
@@ -39,9 +35,9 @@ struct StringTable {
     PageArray<char> bytes;
     PageArray<uint32_t> starts;
     // Open addressing over IndexSlot; lookups land at random places, so the
-    // slots sit on huge pages where the system offers them. Not needed once
-    // the scan is over (see dropIndex).
-    std::unique_ptr<IndexSlot[], IndexFree> index;
+    // slots sit on huge pages where the system offers them (see PageArray).
+    // Not needed once the scan is over (see dropIndex).
+    PageArray<IndexSlot> index;
     size_t indexSize = 0;
 };
 
