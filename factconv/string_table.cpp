@@ -1,7 +1,6 @@
 // Interning into one remappable arena with a linear-probing hash index.
 #include "string_table.h"
 
-
 #include <cstring>
 #include <stdexcept>
 
