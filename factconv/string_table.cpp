@@ -39,21 +39,6 @@ void growIndex(StringTable& table) {
     }
 }
 
-// The slot holding text, or the empty slot where it would go.
-inline size_t probe(const StringTable& table, std::string_view text, TextKey key) {
-    size_t mask = table.indexSize - 1;
-    size_t slot = homeSlot(table, key.word);
-    uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
-    for (;;) {
-        const IndexSlot& at = table.index[slot];
-        if (at.entry == 0) return slot;
-        if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
-            (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
-            return slot;
-        slot = (slot + 1) & mask;
-    }
-}
-
 }  // namespace
 
 uint32_t intern(StringTable& table, std::string_view text) {
@@ -63,7 +48,7 @@ uint32_t intern(StringTable& table, std::string_view text) {
 uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
     // A load of at most three quarters keeps probe runs short.
     if ((textCount(table) + 1) * 4 > table.indexSize * 3) growIndex(table);
-    size_t slot = probe(table, text, key);
+    size_t slot = probeSlot(table, text, key);
     IndexSlot& at = table.index[slot];
     size_t count = textCount(table);
     if (count + 1 >= kLongKey || table.bytes.size() + text.size() > UINT32_MAX)

@@ -118,19 +118,26 @@ inline void prefetchText(const StringTable& table, TextKey key) {
     }
 }
 
-// The id of text, looked up under key, or kNoId when it was never interned.
-// Inline: this is what nearly every argument of a large input comes to.
-inline uint32_t findKeyed(const StringTable& table, std::string_view text, TextKey key) {
-    if (table.indexSize == 0) return kNoId;
+// The slot holding text, looked up under key, or the empty slot where it
+// would go. Inline: this is what nearly every argument of a large input
+// comes to.
+inline size_t probeSlot(const StringTable& table, std::string_view text, TextKey key) {
     size_t mask = table.indexSize - 1;
     uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
     for (size_t slot = homeSlot(table, key.word);; slot = (slot + 1) & mask) {
         const IndexSlot& at = table.index[slot];
-        if (at.entry == 0) return kNoId;
+        if (at.entry == 0) return slot;
         if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
             (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
-            return (at.entry & ~kLongKey) - 1;
+            return slot;
     }
+}
+
+// The id of text, looked up under key, or kNoId when it was never interned.
+inline uint32_t findKeyed(const StringTable& table, std::string_view text, TextKey key) {
+    if (table.indexSize == 0) return kNoId;
+    uint32_t entry = table.index[probeSlot(table, text, key)].entry;
+    return entry == 0 ? kNoId : (entry & ~kLongKey) - 1;
 }
 
 // Stores text, which findKeyed did not find under key, and returns its id.
