@@ -26,11 +26,10 @@ namespace {
 uint64_t slotWord(const IndexSlot& slot) { return uint64_t{slot.keyHigh} << 32 | slot.keyLow; }
 
 void growIndex(StringTable& table) {
-    size_t oldSize = table.indexSize;
+    size_t oldSize = table.index.size();
     PageArray<IndexSlot> old = std::move(table.index);
-    table.indexSize = oldSize == 0 ? 1024 : oldSize * 2;
-    table.index.assignZeroed(table.indexSize);
-    size_t mask = table.indexSize - 1;
+    table.index.assignZeroed(oldSize == 0 ? 1024 : oldSize * 2);
+    size_t mask = table.index.size() - 1;
     for (size_t i = 0; i < oldSize; ++i) {
         if (old[i].entry == 0) continue;
         size_t slot = homeSlot(table, slotWord(old[i]));
@@ -47,7 +46,7 @@ uint32_t intern(StringTable& table, std::string_view text) {
 
 uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
     // A load of at most three quarters keeps probe runs short.
-    if ((textCount(table) + 1) * 4 > table.indexSize * 3) growIndex(table);
+    if ((textCount(table) + 1) * 4 > table.index.size() * 3) growIndex(table);
     size_t slot = probeSlot(table, text, key);
     IndexSlot& at = table.index[slot];
     size_t count = textCount(table);
@@ -65,7 +64,6 @@ uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
 
 void dropIndex(StringTable& table) {
     table.index = PageArray<IndexSlot>();
-    table.indexSize = 0;
 }
 
 uint32_t findString(const StringTable& table, std::string_view text) {

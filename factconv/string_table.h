@@ -37,8 +37,7 @@ struct StringTable {
     // Open addressing over IndexSlot; lookups land at random places, so the
     // slots sit on huge pages where the system offers them (see PageArray).
     // Not needed once the scan is over (see dropIndex).
-    PageArray<IndexSlot> index;
-    size_t indexSize = 0;
+    PageArray<IndexSlot> index;  // a power of two slots, or none
 };
 
 // The number of texts interned.
@@ -103,7 +102,7 @@ inline uint64_t mixKey(uint64_t word) {
 
 // The slot where the lookup of key starts.
 inline size_t homeSlot(const StringTable& table, uint64_t word) {
-    return static_cast<size_t>(mixKey(word)) & (table.indexSize - 1);
+    return static_cast<size_t>(mixKey(word)) & (table.index.size() - 1);
 }
 
 // Starts loading the index slot where key is looked up, so that a batch of
@@ -111,7 +110,7 @@ inline size_t homeSlot(const StringTable& table, uint64_t word) {
 // on to the next slots, which may lie in the next cache line: it is loaded
 // too.
 inline void prefetchText(const StringTable& table, TextKey key) {
-    if (table.indexSize != 0) {
+    if (table.index.size() != 0) {
         const char* slot = reinterpret_cast<const char*>(&table.index[homeSlot(table, key.word)]);
         prefetchLine(slot);
         prefetchLine(slot + 2 * sizeof(IndexSlot));
@@ -122,7 +121,7 @@ inline void prefetchText(const StringTable& table, TextKey key) {
 // would go. Inline: this is what nearly every argument of a large input
 // comes to.
 inline size_t probeSlot(const StringTable& table, std::string_view text, TextKey key) {
-    size_t mask = table.indexSize - 1;
+    size_t mask = table.index.size() - 1;
     uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
     for (size_t slot = homeSlot(table, key.word);; slot = (slot + 1) & mask) {
         const IndexSlot& at = table.index[slot];
@@ -135,7 +134,7 @@ inline size_t probeSlot(const StringTable& table, std::string_view text, TextKey
 
 // The id of text, looked up under key, or kNoId when it was never interned.
 inline uint32_t findKeyed(const StringTable& table, std::string_view text, TextKey key) {
-    if (table.indexSize == 0) return kNoId;
+    if (table.index.size() == 0) return kNoId;
     uint32_t entry = table.index[probeSlot(table, text, key)].entry;
     return entry == 0 ? kNoId : (entry & ~kLongKey) - 1;
 }

@@ -59,7 +59,7 @@ TEST(RelationStore, KeysFoundAfterTheScanEnds) {
     insertTuple(store);
     uint32_t p = findData(store, "P"), t = findData(store, "T"), u = findData(store, "U");
     endScan(store);
-    EXPECT_EQ(store.strings.indexSize, 0u);
+    EXPECT_TRUE(store.strings.index.empty());
     EXPECT_EQ(findData(store, "P"), p);
     EXPECT_EQ(findData(store, "T"), t);
     EXPECT_EQ(findData(store, "U"), u);
