@@ -4,7 +4,7 @@
 namespace {
 
 size_t slotOf(const IdMap& map, uint32_t id) {
-    return static_cast<size_t>((uint64_t{id} * 0x9e3779b97f4a7c15ull) >> 32) & (map.keys.size() - 1);
+    return static_cast<size_t>(mixKey(id)) & (map.keys.size() - 1);
 }
 
 void place(IdMap& map, uint32_t id, uint32_t value) {

@@ -29,10 +29,13 @@ inline void put(OutputBuffer& out, std::string_view text) {
     out.used += text.size();
 }
 
-// put for a text followed by at least 16 readable bytes, as the interned
-// texts are: a short one is copied by one fixed-size move.
+// The fixed move of putPadded.
+inline constexpr size_t kPaddedMove = 16;
+
+// put for a text followed by at least kPaddedMove readable bytes, as the
+// interned texts are: a short one is copied by one fixed-size move.
 inline void putPadded(OutputBuffer& out, std::string_view text) {
-    constexpr size_t kMove = 16;
+    constexpr size_t kMove = kPaddedMove;
     if (text.size() > kMove || out.capacity - out.used < kMove) {
         put(out, text);
         return;

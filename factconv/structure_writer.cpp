@@ -9,6 +9,8 @@
 #include "prefetch.h"
 #include "tuple_order.h"
 
+static_assert(kTextSlack >= kPaddedMove, "interned texts must allow putPadded's move");
+
 namespace {
 
 struct Writer {
