@@ -5,19 +5,19 @@
 #include "relation_store.h"
 #include "structure_writer.h"
 
-int convertStream(BlockReader reader, const Declarations& decl, OutputBuffer& out,
+int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
                   std::string& error) {
     RelationStore store;
     for (const auto& [name, typeNames] : decl.types) declareTypes(store, name, typeNames);
     ScanStatus status;
     {
         // The scanner's buffer is released before the writer sorts.
-        FactScanner scanner = makeScanner(reader);
+        Scanner scanner = makeScanner(reader);
         status = yylex(scanner, store);
     }
     if (status != ScanStatus::ok) {
         error = scanMessage(status);
-        return kExitFatal;
+        return kExitFailure;
     }
     endScan(store);
     writeStructure(out, decl, store);

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "block_reader.h"
+#include "reader.h"
 #include "declarations.h"
 #include "output_buffer.h"
 
 // Exit statuses of the program.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;
-inline constexpr int kExitFatal = 2;
+inline constexpr int kExitFailure = 2;
 
 struct ConvertResult {
     std::string structure;  // the bytes of the structure file
@@ -21,8 +21,8 @@ struct ConvertResult {
 };
 
 // Scans the facts of reader and writes the structure of decl into out.
-// Returns kExitOk, or kExitFatal with the scanner's message in error.
-int convertStream(BlockReader reader, const Declarations& decl, OutputBuffer& out,
+// Returns kExitOk, or kExitFailure with the scanner's message in error.
+int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
                   std::string& error);
 
 // Converts facts for the declaration words, reading them in blocks of blockSize bytes.

@@ -52,7 +52,7 @@ void report(std::string_view message) {
 int printText(std::string_view text) {
     if (writeAll(1, text)) return kExitOk;
     report(std::string("standard output: ") + std::strerror(errno));
-    return kExitFatal;
+    return kExitFailure;
 }
 
 // Opens the input, falling back to standard input as the format demands;
@@ -84,7 +84,7 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
     out.fd = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out.fd < 0) {
         report(std::string(outputPath) + ": " + std::strerror(errno));
-        return kExitFatal;
+        return kExitFailure;
     }
     std::string error;
     int status = convertStream(fdReader(inFd), decl, out, error);
@@ -98,7 +98,7 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
     bool closed = close(out.fd) == 0;
     if (!written || !closed) {
         report(std::string(outputPath) + ": " + std::strerror(written ? errno : out.error));
-        return kExitFatal;
+        return kExitFailure;
     }
     return kExitOk;
 }
@@ -129,5 +129,5 @@ int runFactconv(int argc, char** argv) {
     } catch (const std::length_error& e) {
         report(e.what());
     }
-    return kExitFatal;
+    return kExitFailure;
 }

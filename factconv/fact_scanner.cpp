@@ -15,7 +15,7 @@ constexpr size_t kPadding = 16;
 // Reads one more block behind lim, keeping the bytes from mark on (the match
 // in progress); earlier bytes are dropped and the buffer grows only when the
 // match itself fills it. Returns false at the end of the input or on failure.
-bool refill(FactScanner& s) {
+bool refill(Scanner& s) {
     if (s.atEnd) return false;
     size_t block = s.yyin.blockSize;
     if (s.capacity - s.lim < block && s.mark > 0) {
@@ -38,7 +38,7 @@ bool refill(FactScanner& s) {
         s.buffer.reset(grown);
         s.capacity = size;
     }
-    ssize_t n = readBlock(s.yyin, s.buffer.get() + s.lim);
+    long n = readBlock(s.yyin, s.buffer.get() + s.lim);
     if (n <= 0) {
         if (n < 0) s.status = ScanStatus::readFailed;
         s.atEnd = true;
@@ -50,7 +50,7 @@ bool refill(FactScanner& s) {
 }
 
 // Makes at least `count` bytes from pos available; false when the input ends first.
-bool ensureAhead(FactScanner& s, size_t count) {
+bool ensureAhead(Scanner& s, size_t count) {
     while (s.lim - s.pos < count) {
         if (!refill(s)) return false;
     }
@@ -59,7 +59,7 @@ bool ensureAhead(FactScanner& s, size_t count) {
 
 // The zero byte at lim ends every run: only there is a refill checked for.
 template <bool (*inClass)(char)>
-void skipWhile(FactScanner& s) {
+void skipWhile(Scanner& s) {
     for (;;) {
         const char* bytes = s.buffer.get();
         size_t p = s.pos;
@@ -69,7 +69,7 @@ void skipWhile(FactScanner& s) {
     }
 }
 
-std::string_view matched(const FactScanner& s) {
+std::string_view matched(const Scanner& s) {
     return std::string_view(s.buffer.get() + s.mark, s.pos - s.mark);
 }
 
@@ -80,7 +80,7 @@ bool sameName(std::string_view stored, std::string_view raw) {
 }
 
 // INITIAL: a lower-case letter followed by name bytes.
-void scanAtomName(FactScanner& s, RelationStore& store) {
+void scanAtomName(Scanner& s, RelationStore& store) {
     s.mark = s.pos++;
     skipWhile<isNameByte>(s);
     std::string_view raw = matched(s);
@@ -101,7 +101,7 @@ void scanAtomName(FactScanner& s, RelationStore& store) {
 }
 
 // Copies the match to the pending texts, with room for a key load behind it.
-char* copyMatch(FactScanner& s) {
+char* copyMatch(Scanner& s) {
     PendingAtoms& p = s.pending;
     size_t at = p.text.size(), n = s.pos - s.mark;
     p.text.reserve(at + n + kPadding);
@@ -119,7 +119,7 @@ char* copyMatch(FactScanner& s) {
 }
 
 // ARGS: one or more name bytes, or digits ".." digits when that is longer.
-void scanArgument(FactScanner& s, RelationStore& store) {
+void scanArgument(Scanner& s, RelationStore& store) {
     s.mark = s.pos;
     bool range = false;
     if (isDigitByte(s.buffer[s.pos])) {
@@ -148,7 +148,7 @@ void scanArgument(FactScanner& s, RelationStore& store) {
 
 // Stores the pending closed atoms in order, as insertTuple would have one
 // by one.
-void storePending(FactScanner& s, RelationStore& store) {
+void storePending(Scanner& s, RelationStore& store) {
     PendingAtoms& p = s.pending;
     size_t arg = 0;
     uint32_t start = 0;
@@ -177,7 +177,7 @@ void storePending(FactScanner& s, RelationStore& store) {
 
 // INITIAL: "%" up to and including a newline. Without a newline before the
 // end of the input the match falls back to skipping the "%" alone.
-void scanComment(FactScanner& s) {
+void scanComment(Scanner& s) {
     s.mark = s.pos++;
     for (;;) {
         const char* bytes = s.buffer.get();
@@ -193,7 +193,7 @@ void scanComment(FactScanner& s) {
     s.pos = s.mark + 1;
 }
 
-void closeAtom(FactScanner& s, RelationStore& store) {
+void closeAtom(Scanner& s, RelationStore& store) {
     ++s.pos;
     PendingAtoms& p = s.pending;
     p.names.push_back(store.current);
@@ -205,15 +205,15 @@ void closeAtom(FactScanner& s, RelationStore& store) {
 
 }  // namespace
 
-FactScanner makeScanner(BlockReader reader) {
-    FactScanner s;
+Scanner makeScanner(Reader reader) {
+    Scanner s;
     s.yyin = reader;
     s.capacity = 2 * reader.blockSize;
     s.buffer = std::make_unique<char[]>(s.capacity + kPadding);
     return s;
 }
 
-ScanStatus yylex(FactScanner& s, RelationStore& store) {
+ScanStatus yylex(Scanner& s, RelationStore& store) {
     for (;;) {
         // Newlines, punctuation and any other byte that starts nothing in
         // this condition are skipped in one tight run.

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "block_reader.h"
+#include "reader.h"
 #include "relation_store.h"
 
 // INITIAL between atoms, ARGS from an atom's name up to its ")".
@@ -37,8 +37,8 @@ struct RecentName {
 };
 inline constexpr size_t kRecentNames = 64;
 
-struct FactScanner {
-    BlockReader yyin;
+struct Scanner {
+    Reader yyin;
     // The bytes read so far end in a zero byte at lim, which belongs to no
     // class: runs of name bytes stop there without a bounds check.
     std::unique_ptr<char[]> buffer;
@@ -59,11 +59,11 @@ struct FactScanner {
 };
 
 // A scanner at the start of the input of reader.
-FactScanner makeScanner(BlockReader reader);
+Scanner makeScanner(Reader reader);
 
 // Scans the whole input, calling insertTuple for every atom closed by ")".
 // Returns ok at the end of the input, else the fatal error that stopped it.
-ScanStatus yylex(FactScanner& scanner, RelationStore& store);
+ScanStatus yylex(Scanner& scanner, RelationStore& store);
 
 // The fatal message of a status other than ok.
 const char* scanMessage(ScanStatus status);

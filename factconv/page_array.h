@@ -90,7 +90,7 @@ struct PageArray {
         count = room = n;
     }
     // Shrinks to n elements and returns the memory of the rest.
-    void release(size_t n) {
+    void shrinkTo(size_t n) {
         count = n;
         releaseBlockTail(ptr, room * sizeof(T), n * sizeof(T));
     }

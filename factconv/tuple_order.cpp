@@ -101,7 +101,7 @@ TextOrder orderTexts(const StringTable& table) {
     uint32_t* rank = byRank + count;
     for (size_t r = 0; r < count; ++r) byRank[r] = keyed[r].id;
     for (uint32_t r = 0; r < count; ++r) rank[byRank[r]] = r;
-    order.storage.release(2 * count);
+    order.storage.shrinkTo(2 * count);
     order.byRank = byRank;
     order.rank = rank;
     return order;

@@ -24,7 +24,7 @@ void expectScan(const std::string& input, const std::string& expected) {
     }
 }
 
-TEST(FactScanner, Rules) {
+TEST(Scanner, Rules) {
     struct Case {
         const char* name;
         std::string input;
@@ -68,7 +68,7 @@ TEST(FactScanner, Rules) {
 
 // A token several times larger than the first buffer, and a comment that
 // spans many blocks, must come through whole.
-TEST(FactScanner, MatchesLargerThanTheBuffer) {
+TEST(Scanner, MatchesLargerThanTheBuffer) {
     std::string tail(3 * kDefaultBlockSize, '7');
     std::string input = "% ";
     input.append(2 * kDefaultBlockSize, 'c').append(" z(z)\nx").append(tail);
@@ -83,7 +83,7 @@ TEST(FactScanner, MatchesLargerThanTheBuffer) {
 
 // A long last line of "%" without a newline: each "%" falls back to one
 // skipped byte. Searching to the end again for every one would take hours.
-TEST(FactScanner, UnterminatedPercentLineStaysLinear) {
+TEST(Scanner, UnterminatedPercentLineStaysLinear) {
     std::string input = "p(a).\n" + std::string(4'000'000, '%') + "q(b)%%";
     EXPECT_EQ(scanAndDump(input, {}, 4096), "P: (A)\nQ: (B)\n");
 }
@@ -91,7 +91,7 @@ TEST(FactScanner, UnterminatedPercentLineStaysLinear) {
 // Atoms are stored in batches: hundreds of atoms of every arity, typed and
 // untyped, repeated texts and new ones, must land in the order of the input,
 // and an atom left open at the end adds nothing.
-TEST(FactScanner, ManyAtomsLandInInputOrder) {
+TEST(Scanner, ManyAtomsLandInInputOrder) {
     std::string input;
     std::map<std::string, std::vector<std::string>> expected;
     const char* names[] = {"p", "q", "rel"};
@@ -123,7 +123,7 @@ TEST(FactScanner, ManyAtomsLandInInputOrder) {
     }
 }
 
-TEST(FactScanner, UpperCaseChangesOnlyASmallFirstLetter) {
+TEST(Scanner, UpperCaseChangesOnlyASmallFirstLetter) {
     const std::pair<std::string, std::string> cases[] = {
         {"aBc", "ABc"}, {"1abc", "1abc"}, {"_x", "_x"}, {"Abc", "Abc"},
         {"z", "Z"},     {"\xe1x", "\xe1x"}, {"", ""},

@@ -35,7 +35,7 @@ std::string scanAndDump(std::string_view facts, const std::vector<std::string>& 
     EXPECT_EQ(readDeclarations(words, decl), "");
     RelationStore store;
     for (const auto& [name, typeNames] : decl.types) declareTypes(store, name, typeNames);
-    FactScanner scanner = makeScanner(memoryReader(facts, blockSize));
+    Scanner scanner = makeScanner(memoryReader(facts, blockSize));
     EXPECT_EQ(yylex(scanner, store), ScanStatus::ok);
     return dumpData(store);
 }

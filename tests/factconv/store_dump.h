@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "block_reader.h"
+#include "reader.h"
 #include "relation_store.h"
 
 // One line per key of data: "Key: (A, B), (B, D)", tuples in insertion order.
