@@ -20,7 +20,7 @@ std::string at(std::uint64_t line, const std::string& what)
 
 // One element of a tuple list, from pos: a string literal up to its closing
 // quote (a backslash escapes the next byte), or a word up to the next ",",
-// ";" or "->". Returns false for a string without its closing quote.
+// ";", "->" or blank (no word holds one). Returns false for a string without its closing quote.
 bool element(std::string_view list, std::size_t& pos, std::string& out)
 {
     std::size_t start = pos;
@@ -32,7 +32,7 @@ bool element(std::string_view list, std::size_t& pos, std::string& out)
             return false;
         ++pos;
     } else {
-        while (pos < list.size() && list[pos] != ',' && list[pos] != ';'
+        while (pos < list.size() && list[pos] != ',' && list[pos] != ';' && list[pos] != ' '
                && list.compare(pos, 2, "->") != 0)
             ++pos;
     }
