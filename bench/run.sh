@@ -10,7 +10,7 @@
 # in every round, and the table gives the ratio of the two.
 # BENCH_DIR (default /tmp/factbridge-bench) holds the inputs; they are removed
 # at the end unless BENCH_KEEP=1, and reused when a kept set is found.
-# A run that takes more than BENCH_SLOW seconds (default 30) is not repeated.
+# A run that takes more than BENCH_SLOW seconds (default 60) is not repeated.
 set -euo pipefail
 export LC_ALL=C
 
@@ -20,7 +20,7 @@ quick=0
 [ "${1:-}" = --quick ] && quick=1
 seed=${BENCH_SEED:-20261214}
 dir=${BENCH_DIR:-/tmp/factbridge-bench}
-slow=${BENCH_SLOW:-30}
+slow=${BENCH_SLOW:-60}
 timecmd=/usr/bin/time
 filter=sel          # the predicate that makes up about 1% of the atoms
 atoms_per_set=3000
