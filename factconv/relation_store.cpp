@@ -250,6 +250,7 @@ Relation* findRelation(RelationStore& store, std::string_view name) {
 }
 
 std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k) {
+    if (!list.order.empty()) k = list.order[k];
     if (list.ends.empty()) return {list.elems.data() + size_t{k} * list.arity, list.arity};
     uint32_t begin = k == 0 ? 0 : list.ends[k - 1];
     return {list.elems.data() + begin, list.ends[k] - begin};
