@@ -59,6 +59,8 @@ TEST(Scanner, PlainFacts) {
         {"carriage returns", "p(a).\r\nq(b).\r\n", {"P", "Q"}, "P: (A)\nQ: (B)\n"},
         {"comment ending in carriage return", "% x(y)\r\np(a).\r\n", {"P", "X"}, "P: (A)\n"},
         {"NUL and high bytes are other bytes", "p(a\0b,\xc3\xa9z).\n"s, {"P"}, "P: (A, B, Z)\n"},
+        {"names of one length and first letter", "ab(x). ac(y). ab(z).", {"Ab", "Ac"},
+         "Ab: (X), (Z)\nAc: (Y)\n"},
         {"undeclared names leave nothing", "q(a). r(b,c). p(d).", {"P"}, "P: (D)\n"},
         {"empty input", "", {"P"}, ""},
     };
@@ -89,6 +91,7 @@ TEST(Scanner, Terms) {
          R"x(S: ("a b", "", "x\"y", "\\", "(", ")", "%", Q'))x" "\n"},
         {"a string ends before a line end", "s(\"a\nb\", c).", {"S"}, "S: (A, B, C)\n"},
         {"an escaped line end ends no string", "s(\"a\\\nb\").", {"S"}, "S: (A, B)\n"},
+        {"a string right after a failed one", "s(\"a\n\"b\").", {"S"}, "S: (A, \"b\")\n"},
         {"a quote without its mate is skipped", "s(\"open).\nt(\"x\\\").", {"S", "T"},
          "S: (Open)\nT: (X)\n"},
         {"a NUL byte inside a string", "s(\"a\0b\").\n"s, {"S"}, "S: (\"a\0b\")\n"s},
