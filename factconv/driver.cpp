@@ -86,8 +86,8 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
         report(std::string(outputPath) + ": " + std::strerror(errno));
         return kExitFailure;
     }
-    std::string error;
-    int status = convertStream(fdReader(inFd), decl, out, error);
+    std::string error, warning;
+    int status = convertStream(fdReader(inFd), decl, out, error, warning);
     if (status != kExitOk) {
         // The scanner's own messages stand alone, without the program name.
         (void)writeAll(2, error + "\n");
@@ -100,6 +100,7 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
         report(std::string(outputPath) + ": " + std::strerror(written ? errno : out.error));
         return kExitFailure;
     }
+    if (!warning.empty()) report(warning);
     return kExitOk;
 }
 

@@ -55,6 +55,8 @@ struct Scanner {
     ScanStatus status = ScanStatus::ok;
     std::string scratch;  // room for a capitalised copy of a match
     PendingAtoms pending;
+    uint64_t compoundFacts = 0;  // facts dropped for a compound argument
+    std::string firstCompound;   // the first of them as written
     RecentName recentNames[kRecentNames];
 };
 
