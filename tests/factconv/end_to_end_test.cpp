@@ -268,6 +268,7 @@ TEST(EndToEnd, StandardStreamsClosed) {
         std::string err;
     };
     const StreamCase cases[] = {
+        {"read fails, standard error closed", "2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
         {"read fails, standard output and error closed", "1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
         {"read fails, all three closed", "0<&- 1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
         {"read fails, standard input closed", "0<&-", {"{dir}", "{out}", "P"}, 2, "OLD\n",
