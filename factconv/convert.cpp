@@ -25,17 +25,20 @@ std::string compoundWarning(uint64_t count, std::string_view first) {
 
 int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
                   std::string& error, std::string& warning) {
-    RelationStore store;
-    for (const auto& [name, typeNames] : decl.types) declareTypes(store, name, typeNames);
-    Scanner scanner = makeScanner(reader);
-    ScanStatus status = yylex(scanner, store);
-    if (status != ScanStatus::ok) {
-        error = scanMessage(status);
+    RelationStore store = makeStore(decl);
+    ScanSummary scan;
+    {
+        // The read buffer goes before the writer sorts.
+        ScannerPtr scanner = makeScanner(reader);
+        scan = yylex(*scanner, store);
+    }
+    if (scan.status != ScanStatus::ok) {
+        error = scanMessage(scan.status);
         return kExitFailure;
     }
-    if (scanner.compoundFacts > 0) warning = compoundWarning(scanner.compoundFacts, scanner.firstCompound);
-    endScan(store);
+    finishAtoms(store);
     writeStructure(out, decl, store);
+    if (scan.compoundFacts > 0) warning = compoundWarning(scan.compoundFacts, scan.firstCompound);
     return kExitOk;
 }
 

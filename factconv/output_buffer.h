@@ -30,21 +30,6 @@ inline void put(OutputBuffer& out, std::string_view text) {
     out.used += text.size();
 }
 
-// The fixed move of putPadded.
-inline constexpr size_t kPaddedMove = 16;
-
-// put for a text followed by at least kPaddedMove readable bytes, as the
-// interned texts are: a short one is copied by one fixed-size move.
-inline void putPadded(OutputBuffer& out, std::string_view text) {
-    constexpr size_t kMove = kPaddedMove;
-    if (text.size() > kMove || out.capacity - out.used < kMove) {
-        put(out, text);
-        return;
-    }
-    std::memcpy(out.data.get() + out.used, text.data(), kMove);
-    out.used += text.size();
-}
-
 // Writes all buffered bytes; false (with out.error set) when a write failed.
 bool flushOutput(OutputBuffer& out);
 

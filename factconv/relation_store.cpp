@@ -1,20 +1,75 @@
-// Appending tuples to the store and filling the type domains.
+// Which names matter, and appending the tuples of those that do.
 #include "relation_store.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
+
+#include "keyed_hash.h"
+#include "numeric_value.h"
+
+// A name that atoms may carry and that the output can see: through its own
+// relation, or through the type domains that its arguments fill.
+struct NameEntry {
+    std::string name;
+    uint32_t relation = kNoId;       // its own relation, or kNoId when unseen
+    std::vector<uint32_t> domains;   // per argument position: the relation of its type, or kNoId
+};
+
+struct AtomIntake {
+    std::vector<NameEntry> entries;
+    // Open addressing by the keyed hash, at most half full: entry + 1, 0 when empty.
+    std::vector<uint32_t> slots;
+    HashKey hashKey = randomHashKey();
+    // Facts of one name mostly come in runs: the last name looked up and what it found.
+    std::string lastName;
+    const NameEntry* last = nullptr;
+    bool lastValid = false;
+    std::vector<uint32_t> ids;  // the ids of the atom being added
+};
+
+RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {}
+RelationStore::~RelationStore() = default;
+RelationStore::RelationStore(RelationStore&&) noexcept = default;
+RelationStore& RelationStore::operator=(RelationStore&&) noexcept = default;
 
 namespace {
 
-// Index of the list of key id in data, created empty when absent.
-uint32_t listFor(RelationStore& store, uint32_t id) {
-    uint32_t slot = findId(store.dataOf, id);
-    if (slot == kNoId) {
-        slot = static_cast<uint32_t>(store.data.size());
-        insertId(store.dataOf, id, slot);
-        store.data.emplace_back();
+// The slot of name, or the empty slot where it would go.
+size_t slotOf(const AtomIntake& intake, std::string_view name) {
+    size_t mask = intake.slots.size() - 1;
+    for (size_t slot = static_cast<size_t>(keyedHash(intake.hashKey, name)) & mask;; slot = (slot + 1) & mask) {
+        uint32_t at = intake.slots[slot];
+        if (at == 0 || intake.entries[at - 1].name == name) return slot;
     }
-    return slot;
+}
+
+NameEntry* findEntry(AtomIntake& intake, std::string_view name) {
+    if (intake.entries.empty()) return nullptr;
+    uint32_t at = intake.slots[slotOf(intake, name)];
+    return at == 0 ? nullptr : &intake.entries[at - 1];
+}
+
+NameEntry& entryFor(AtomIntake& intake, std::string_view name) {
+    if (NameEntry* found = findEntry(intake, name)) return *found;
+    if ((intake.entries.size() + 1) * 2 > intake.slots.size()) {
+        intake.slots.assign(std::max<size_t>(16, intake.slots.size() * 2), 0);
+        for (size_t e = 0; e < intake.entries.size(); ++e)
+            intake.slots[slotOf(intake, intake.entries[e].name)] = static_cast<uint32_t>(e + 1);
+    }
+    intake.entries.push_back(NameEntry{std::string(name), kNoId, {}});
+    intake.slots[slotOf(intake, name)] = static_cast<uint32_t>(intake.entries.size());
+    return intake.entries.back();
+}
+
+uint32_t relationFor(RelationStore& store, std::string_view name) {
+    NameEntry& entry = entryFor(*store.intake, name);
+    if (entry.relation == kNoId) {
+        entry.relation = static_cast<uint32_t>(store.relations.size());
+        store.relations.emplace_back();
+        store.relations.back().name = name;
+    }
+    return entry.relation;
 }
 
 // A tuple of another arity than the list's first.
@@ -28,7 +83,7 @@ uint32_t listFor(RelationStore& store, uint32_t id) {
     ++list.count;
 }
 
-inline void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
+void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
     if (list.elems.size() + tuple.size() >= kNoId || list.count == kNoId - 1)
         throw std::length_error("too many tuples for one symbol");
     if (list.count == 0) list.arity = static_cast<uint32_t>(tuple.size());
@@ -44,61 +99,78 @@ inline void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
     ++list.count;
 }
 
-// Points the cache of insertTuple at the name of the atom being stored.
-void lookUpCurrent(RelationStore& store) {
-    auto& last = store.last;
-    last.name = store.current;
-    last.list = listFor(store, store.current);
-    uint32_t typed = findId(store.typesOf, store.current);
-    last.types = typed == kNoId ? nullptr : &store.types[typed];
-    last.typeLists.clear();
-    if (last.types) {
-        for (uint32_t type : *last.types) last.typeLists.push_back(findId(store.dataOf, type));
-    }
+void noteValue(Relation& relation, std::span<const std::string_view> args) {
+    int32_t value = args.empty() ? 0 : numericValue(args[0]);
+    relation.least = std::min(relation.least, value);
+    relation.greatest = std::max(relation.greatest, value);
+}
+
+// The entry of the atom name, or nullptr when nothing of its atoms is seen.
+const NameEntry* lookUpName(AtomIntake& intake, std::string_view name) {
+    if (intake.lastValid && name == intake.lastName) return intake.last;
+    intake.last = findEntry(intake, name);
+    intake.lastName.assign(name);
+    intake.lastValid = true;
+    return intake.last;
 }
 
 }  // namespace
 
-void declareTypes(RelationStore& store, std::string_view name,
-                  const std::vector<std::string>& typeNames) {
-    uint32_t id = intern(store.strings, name);
-    uint32_t slot = findId(store.typesOf, id);
-    if (slot == kNoId) {
-        slot = static_cast<uint32_t>(store.types.size());
-        insertId(store.typesOf, id, slot);
-        store.types.emplace_back();
+RelationStore makeStore(const Declarations& decl) {
+    RelationStore store;
+    for (const std::string& name : decl.symbols) store.relations[relationFor(store, name)].keepsTuples = true;
+    for (const auto& [name, bounds] : decl.ranges) {
+        (void)name;
+        store.relations[relationFor(store, bounds.lower)].isBound = true;
+        store.relations[relationFor(store, bounds.upper)].isBound = true;
     }
-    std::vector<uint32_t>& list = store.types[slot];
-    store.last.name = kNoId;  // its type lists may have changed
-    for (const std::string& type : typeNames) list.push_back(intern(store.strings, type));
+    // A type's domain matters only when the type is itself a name that the
+    // output sees; the positions up to the last such type are kept.
+    for (const auto& [name, typeNames] : decl.types) {
+        std::vector<uint32_t> domains;
+        for (const std::string& type : typeNames) {
+            NameEntry* seen = findEntry(*store.intake, type);
+            domains.push_back(seen ? seen->relation : kNoId);
+        }
+        while (!domains.empty() && domains.back() == kNoId) domains.pop_back();
+        if (!domains.empty()) entryFor(*store.intake, name).domains = std::move(domains);
+    }
+    return store;
 }
 
-void insertTuple(RelationStore& store) {
-    auto& last = store.last;
-    if (store.current != last.name) lookUpCurrent(store);
-    appendTuple(store.data[last.list], store.currel);
-    if (!last.types) return;
-    size_t positions = std::min(last.types->size(), store.currel.size());
+void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args) {
+    AtomIntake& intake = *store.intake;
+    const NameEntry* entry = lookUpName(intake, name);
+    if (!entry) return;
+    std::vector<uint32_t>& ids = intake.ids;
+    ids.clear();
+    if (entry->relation != kNoId) {
+        Relation& own = store.relations[entry->relation];
+        own.exists = true;
+        if (own.isBound) noteValue(own, args);
+        if (own.keepsTuples) {
+            for (std::string_view arg : args) ids.push_back(intern(store.texts, arg));
+            appendTuple(own.tuples, ids);
+        }
+    }
+    size_t positions = std::min(entry->domains.size(), args.size());
     for (size_t i = 0; i < positions; ++i) {
-        uint32_t& list = last.typeLists[i];
-        if (list == kNoId) list = listFor(store, (*last.types)[i]);
-        appendTuple(store.data[list], std::span<const uint32_t>(&store.currel[i], 1));
+        if (entry->domains[i] == kNoId) continue;
+        Relation& domain = store.relations[entry->domains[i]];
+        domain.exists = true;
+        if (domain.isBound) noteValue(domain, args.subspan(i, 1));
+        if (domain.keepsTuples) {
+            uint32_t id = i < ids.size() ? ids[i] : intern(store.texts, args[i]);
+            appendTuple(domain.tuples, std::span<const uint32_t>(&id, 1));
+        }
     }
 }
 
-void endScan(RelationStore& store) {
-    forEachId(store.dataOf, [&](uint32_t id, uint32_t slot) { store.dataByName.emplace(textOf(store.strings, id), slot); });
-    dropIndex(store.strings);
-    store.scanEnded = true;
-}
+void finishAtoms(RelationStore& store) { dropIndex(store.texts); }
 
-uint32_t findData(const RelationStore& store, std::string_view name) {
-    if (store.scanEnded) {
-        auto found = store.dataByName.find(name);
-        return found == store.dataByName.end() ? kNoId : found->second;
-    }
-    uint32_t id = findString(store.strings, name);
-    return id == kNoId ? kNoId : findId(store.dataOf, id);
+Relation* findRelation(RelationStore& store, std::string_view name) {
+    NameEntry* entry = findEntry(*store.intake, name);
+    return entry && entry->relation != kNoId ? &store.relations[entry->relation] : nullptr;
 }
 
 std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k) {
