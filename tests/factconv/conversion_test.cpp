@@ -93,10 +93,10 @@ TEST(Conversion, TextsFollowedByOtherBytes) {
             for (const char* junk : behind) facts += "t(" + word + junk + ". ";
             facts += "t(" + other + "). t(\"" + word + "\"). t(\"" + word + "\", x). t(-" + word + "). t(-" + word + "',y).";
             SCOPED_TRACE("length " + std::to_string(length) + ", shift " + std::to_string(shift));
-            ReferenceResult want = referenceConvert(facts, {"T[1]", "U"});
+            ReferenceResult want = referenceConvert(facts, {"T[1]", "U", "U"});
             for (size_t block : kBlockSizes) {
                 SCOPED_TRACE("block size " + std::to_string(block));
-                ConvertResult got = convertFacts(facts, {"T[1]", "U"}, block);
+                ConvertResult got = convertFacts(facts, {"T[1]", "U", "U"}, block);
                 EXPECT_EQ(got.structure, want.structure);
             }
             EXPECT_TRUE(want.structure.ends_with(domain)) << want.structure;

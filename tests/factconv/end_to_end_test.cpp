@@ -171,7 +171,7 @@ TEST(EndToEnd, LargeAndBinaryInputs) {
     cases.push_back({"a line of 10 million atoms", {"P[1]", "T", "T"}, std::move(line),
                      "Data:\nP = {A; B; C}\nT = {A; B; C}\n"});
     cases.push_back({"NUL and high bytes everywhere", {"P", "Q", "R\xc3\xa9"},
-                     "\0p\x80(\xff" "a\0,b\xc3)\0.\n% c\xff\0mment(x)\n\xe9q(\0z\x80)\xfe\n"s,
+                     "\0p(\x80\xff" "a\0,b\xc3)\0.\n% c\xff\0mment(x)\n\xe9q(\0z\x80)\xfe\n"s,
                      "Data:\nP = {A,B}\nQ = {Z}\nR\xc3\xa9 = { }\n"});
     for (const BigCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +267,7 @@ TEST(EndToEnd, StandardStreamsClosed) {
         std::string outAfter;
         std::string err;
     };
+    const std::string kWarning = "factconv: 1 fact with compound arguments skipped: q(f(x))\n";
     const StreamCase cases[] = {
         {"read fails, standard error closed", "2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
         {"read fails, standard output and error closed", "1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
@@ -276,8 +277,8 @@ TEST(EndToEnd, StandardStreamsClosed) {
         {"standard input closed and read instead", "0<&-", {"-", "{out}", "P"}, 2, "OLD\n",
          "input in flex scanner failed\n"},
         {"standard error closed", "2>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", ""},
-        {"standard output closed", "1>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", ""},
-        {"standard input closed", "0<&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", ""},
+        {"standard output closed", "1>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", kWarning},
+        {"standard input closed", "0<&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", kWarning},
         {"warning with standard error closed", "2>&-", {"{in}", "{out}", "P", "Q"}, 0,
          "Data:\nP = {A}\nQ = { }\n", ""},
     };
