@@ -300,6 +300,26 @@ TEST(EndToEnd, StandardStreamsClosed) {
     }
 }
 
+// A close of the output that fails (as on a network file system, here by a
+// preloaded close()) is reported like a failed write, with status 2, and the
+// warning about skipped facts is not given for a structure that failed.
+TEST(EndToEnd, CloseOfTheOutputFails) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/facts.lp", "p(a). p(f(x)).\n");
+    RunSpec run;
+    run.program = "/bin/sh";
+    run.args = {"-c",
+                "LD_PRELOAD=\"$1\" ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+                "exec \"$2\" \"$3\" \"$4\" P",
+                "sh", CLOSE_FAILS_LIB, FACTCONV_BIN, dir + "/facts.lp", dir + "/close-fails"};
+    RunResult r = runProgram(run);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "factconv: " + dir + "/close-fails: Input/output error\n");
+    EXPECT_EQ(readFile(dir + "/close-fails"), "Data:\nP = {A}\n");
+    std::string cleanup = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(cleanup.c_str()), 0);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define FACTCONV_SANITIZED 1
 #elif defined(__has_feature)
