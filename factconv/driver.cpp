@@ -40,9 +40,9 @@ constexpr std::string_view kUsage =
     "Edge for edge(a,b), and a negated name with its minus: -P for -p(a).\n"
     "INPUTFILE holds facts, not rules (e.g. the output of gringo --text).\n"
     "Arguments are words (a, -a, p'), numbers (-3), ranges (1..5), strings\n"
-    "(\"a b\") and #inf, #sup; q. is an atom without arguments; a fact with a\n"
-    "nested term or tuple is skipped with a warning; % comments and\n"
-    "# directives run to the end of the line.\n"
+    "(\"a b\") and #inf, #sup. A name not followed by ( is an atom without\n"
+    "arguments (q.). A fact with a nested term or tuple is skipped with a\n"
+    "warning. % comments and # directives run to the end of the line.\n"
     "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
 
