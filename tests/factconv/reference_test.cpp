@@ -100,6 +100,20 @@ const char* const kTermNoise[] = {"#show p/1.\n", "#const n=3.\n", "#show.", "#i
                                   "% no line end", "#directive without end", "a'b(c). ", "\\", "\x7f", "\t\r\n", "x :- y(a).\n"};
 const char* const kSpaceBeforeParen[] = {"", "", "", " ", "\n", "\r\n", "\t ", "  \n "};
 
+// Words, strings and compound arguments longer than the short cuts of the
+// store, and a compound fact past the 80 bytes the warning shows.
+std::string longArgument(Draw& d, bool terms) {
+    std::string body(8 + d.below(30), static_cast<char>('a' + d.below(3)));
+    body.back() = static_cast<char>('a' + d.below(26));
+    if (!terms) return body;
+    switch (d.below(4)) {
+        case 0: return "\"" + body + " \\\" x\"";
+        case 1: return "-" + body + "'";
+        case 2: return "f(" + body + ", \"\x01\t\") " + std::string(60, ' ') + body + ")";
+        default: return body + "..3";
+    }
+}
+
 std::string atom(Draw& d, bool terms) {
     std::string s = terms && d.chance(60) ? d.pick(kTermNames) : d.pick(kOldNames);
     if (terms && d.chance(15)) return s + (d.chance(50) ? ". " : "\n");  // no arguments
@@ -108,7 +122,11 @@ std::string atom(Draw& d, bool terms) {
     size_t args = d.below(5);
     for (size_t i = 0; i < args; ++i) {
         if (i > 0) s += d.pick(kOldBetween);
-        s += terms && d.chance(40) ? d.pick(kTermArgs) : d.pick(kOldArgs);
+        if (d.chance(10)) {
+            s += longArgument(d, terms);
+        } else {
+            s += terms && d.chance(40) ? d.pick(kTermArgs) : d.pick(kOldArgs);
+        }
     }
     s += ")";
     s += d.pick(kOldAfter);
@@ -117,7 +135,8 @@ std::string atom(Draw& d, bool terms) {
 
 std::string factFile(Draw& d, bool terms) {
     std::string s;
-    size_t pieces = d.below(12);
+    // Now and then a file long enough to cross reads of 4093 bytes.
+    size_t pieces = d.chance(5) ? 300 + d.below(300) : d.below(12);
     for (size_t i = 0; i < pieces; ++i) {
         if (d.chance(75)) {
             s += atom(d, terms);
@@ -180,11 +199,25 @@ TEST(Reference, OldStyleFiles) {
 TEST(Reference, TermFiles) {
     Draw d(71);
     int failures = 0;
+    // What the files reached, so that a change of the generator cannot
+    // quietly stop covering a rule.
+    int warnings = 0, cutWarnings = 0, usageErrors = 0, negated = 0, strings = 0;
     for (int i = 0; i < 4000 && failures < 5; ++i) {
         std::string facts = factFile(d, true);
         std::vector<std::string> words = vocabulary(d);
         if (!matchesReference(facts, words)) ++failures;
+        ReferenceResult r = referenceConvert(facts, words);
+        warnings += !r.warning.empty();
+        cutWarnings += r.warning.ends_with("...");
+        usageErrors += r.status == 1;
+        negated += r.structure.find("\n-P = {") != std::string::npos;
+        strings += r.structure.find('"') != std::string::npos;
     }
+    EXPECT_GT(warnings, 100);
+    EXPECT_GT(cutWarnings, 10);
+    EXPECT_GT(usageErrors, 10);
+    EXPECT_GT(negated, 10);
+    EXPECT_GT(strings, 100);
 }
 
 }  // namespace
