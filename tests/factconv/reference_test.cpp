@@ -187,6 +187,26 @@ std::vector<std::string> vocabulary(Draw& d) {
     return words;
 }
 
+// Inputs at the edges of the term rules, each read at every block size.
+TEST(Reference, EdgesOfTheTermRules) {
+    const std::string inputs[] = {
+        "p\r\n(a).", "#inf p(a).\nq(b).", "\"p(a)\" q(b).", "\"p(a)\nq(b).", "-'a(b). p(-'a).",
+        "p(1..5..7). p(--3). p(-3..). p(3..-). p(-). p(-3..-x).", "p'1(a). a-b(c). p(a-b).",
+        "p(#infinity, #sup', #su, #).", "p(\"a\\\"b\", \"a\\\\\", \"a\\\\\\\"\").", "p(\"a\\", "p(a, \"b",
+        "p(f(\"(\"), b). p(\"a)b\").", "p(()", "q  ", "q\"x\" r%c(d)\ns#show(e)\nt",
+        "p(" + std::string(73, 'a') + ",(b))", "p(" + std::string(74, 'a') + ",(b))", "p'(a). p''(b). -p'(c).",
+        "-p\n\t(x). -q. -\nr(y).", "p(1..2x, 1.., ..2, 1...2, 1..2..3).", "p(\"\\\n\").", "p(\"\"\"\").",
+        "p(a)q(b)r", "P(a). _p(b). 9p(c). \xc3\x84(d).", "p(A'b, 'a, a'', _', -_a, -A).",
+        "p(\x7f\"\x01\", (\r\n)).", "p(a) % p(b)", "p(a). # p(b)", "q\n\n\n", "-", "-p", "p(", "\"",
+    };
+    const std::vector<std::string> words = {"P", "Q", "R", "S", "T", "A", "-A", "B", "-B", "P'",
+                                            "P''", "-P'", "P'1", "-P", "-Q", "-R", "Ab", "Ab[1]..[P]"};
+    for (const std::string& facts : inputs) {
+        SCOPED_TRACE(printable(facts));
+        matchesReference(facts, words);
+    }
+}
+
 TEST(Reference, OldStyleFiles) {
     Draw d(20261214);
     for (int i = 0; i < 1500; ++i) {
