@@ -72,9 +72,10 @@ TEST(Conversion, NamesThatNearlyMatch) {
     expectStructure(facts, words, structure);
 }
 
-// The same text twice with different bytes behind it, at every length up to
-// past 16 and at every offset from a read boundary: one element, not two;
-// and texts that differ only in their last byte stay two.
+// The same text several times with different bytes behind it, at every
+// length from 0 to past 16, near the start, across a read boundary and at
+// the end of the input: one element, not two; and texts that differ only in
+// their last byte stay two.
 TEST(Conversion, TextsFollowedByOtherBytes) {
     const std::string letters = "abcdefghijklmnopqr";
     const char* const behind[] = {")", ",zzzzzzzzzzzzzzzzzzzz)", ", 1..5)", ",\"junk junk\")", ",\n%x\n)", ",'q)"};
@@ -88,10 +89,16 @@ TEST(Conversion, TextsFollowedByOtherBytes) {
         storedOther[0] = static_cast<char>(storedOther[0] - 32);
         // U gathers the first arguments: each text once, in byte order.
         std::string domain = "U = {\"" + word + "\"; -" + stored + "; -" + stored + "'; " + stored + "; " + storedOther + "}\n";
-        for (size_t shift = 0; shift < 9; ++shift) {
+        // Shifts near 4093 put the texts across the end of a 4093-byte read.
+        std::vector<size_t> shifts;
+        for (size_t shift = 0; shift < 9; ++shift) shifts.push_back(shift);
+        for (size_t shift = 4093 - 3 * length - 12; shift < 4093; shift += 3) shifts.push_back(shift);
+        for (size_t shift : shifts) {
             std::string facts(shift, ' ');
             for (const char* junk : behind) facts += "t(" + word + junk + ". ";
             facts += "t(" + other + "). t(\"" + word + "\"). t(\"" + word + "\", x). t(-" + word + "). t(-" + word + "',y).";
+            // An empty tuple twice, and the text once more at the very end of the input.
+            facts += " t(). t( \n). t(" + word + ")";
             SCOPED_TRACE("length " + std::to_string(length) + ", shift " + std::to_string(shift));
             ReferenceResult want = referenceConvert(facts, {"T[1]", "U", "U"});
             for (size_t block : kBlockSizes) {
