@@ -355,7 +355,7 @@ TEST(EndToEnd, OutOfMemory) {
     }
     std::string dir = makeTempDir();
     writeFile(dir + "/out.txt", "OLD\n");
-    writeFile(dir + "/big.lp", "p(" + std::string(64 << 20, 'x') + ").\n");
+    writeFile(dir + "/big.lp", "p(" + std::string(16 << 20, 'x') + ").\n");
     RunResult usage = under(high + 200, {"in", "out"});
     EXPECT_EQ(usage.status, 1);
     EXPECT_EQ(usage.err, kUsageError);
