@@ -14,6 +14,34 @@ struct NameEntry {
     std::string name;
     uint32_t relation = kNoId;       // its own relation, or kNoId when unseen
     std::vector<uint32_t> domains;   // per argument position: the relation of its type, or kNoId
+    // Filled once all names are known: which of the above keep tuples, and
+    // so need the ids of the atom's texts.
+    bool ownKept = false;
+    std::vector<uint32_t> keptDomains;  // per position: a relation that keeps tuples, or kNoId
+};
+
+// Atoms whose texts wait to be interned. Those lookups land at random
+// places of a large index; one at a time each would wait for memory on its
+// own, so a batch is hashed and its slots prefetched first, and stored after.
+inline constexpr size_t kBatchAtoms = 64;
+
+struct PendingArg {
+    size_t begin;    // in Batch::text
+    size_t size;
+    uint64_t hash;
+    bool kept;       // its id is needed
+};
+
+struct PendingAtom {
+    const NameEntry* entry;
+    size_t firstArg;  // in Batch::args
+    size_t argCount;
+};
+
+struct Batch {
+    std::string text;  // the texts of the pending atoms, back to back
+    std::vector<PendingArg> args;
+    std::vector<PendingAtom> atoms;
 };
 
 struct AtomIntake {
@@ -25,7 +53,8 @@ struct AtomIntake {
     std::string lastName;
     const NameEntry* last = nullptr;
     bool lastValid = false;
-    std::vector<uint32_t> ids;  // the ids of the atom being added
+    std::vector<uint32_t> ids;  // the ids of the atom being stored
+    Batch batch;
 };
 
 RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {}
@@ -57,7 +86,8 @@ NameEntry& entryFor(AtomIntake& intake, std::string_view name) {
         for (size_t e = 0; e < intake.entries.size(); ++e)
             intake.slots[slotOf(intake, intake.entries[e].name)] = static_cast<uint32_t>(e + 1);
     }
-    intake.entries.push_back(NameEntry{std::string(name), kNoId, {}});
+    intake.entries.emplace_back();
+    intake.entries.back().name = name;
     intake.slots[slotOf(intake, name)] = static_cast<uint32_t>(intake.entries.size());
     return intake.entries.back();
 }
@@ -135,38 +165,84 @@ RelationStore makeStore(const Declarations& decl) {
         while (!domains.empty() && domains.back() == kNoId) domains.pop_back();
         if (!domains.empty()) entryFor(*store.intake, name).domains = std::move(domains);
     }
+    for (NameEntry& entry : store.intake->entries) {
+        entry.ownKept = entry.relation != kNoId && store.relations[entry.relation].keepsTuples;
+        for (uint32_t domain : entry.domains)
+            entry.keptDomains.push_back(domain != kNoId && store.relations[domain].keepsTuples ? domain : kNoId);
+    }
     return store;
 }
+
+namespace {
+
+// Interns the kept texts of the batch and appends the tuples, in the order
+// the atoms came.
+void storeBatch(RelationStore& store) {
+    AtomIntake& intake = *store.intake;
+    Batch& batch = intake.batch;
+    std::vector<uint32_t>& ids = intake.ids;
+    for (const PendingAtom& atom : batch.atoms) {
+        ids.clear();
+        for (size_t a = atom.firstArg; a < atom.firstArg + atom.argCount; ++a) {
+            const PendingArg& arg = batch.args[a];
+            ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash)
+                                   : kNoId);
+        }
+        const NameEntry& entry = *atom.entry;
+        if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids);
+        size_t positions = std::min(entry.keptDomains.size(), ids.size());
+        for (size_t i = 0; i < positions; ++i) {
+            if (entry.keptDomains[i] != kNoId)
+                appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&ids[i], 1));
+        }
+    }
+    batch.text.clear();
+    batch.args.clear();
+    batch.atoms.clear();
+}
+
+}  // namespace
 
 void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args) {
     AtomIntake& intake = *store.intake;
     const NameEntry* entry = lookUpName(intake, name);
     if (!entry) return;
-    std::vector<uint32_t>& ids = intake.ids;
-    ids.clear();
+    // Whether a name is a key and its least and greatest values depend on
+    // no order: they are noted at once.
     if (entry->relation != kNoId) {
         Relation& own = store.relations[entry->relation];
         own.exists = true;
         if (own.isBound) noteValue(own, args);
-        if (own.keepsTuples) {
-            for (std::string_view arg : args) ids.push_back(intern(store.texts, arg));
-            appendTuple(own.tuples, ids);
-        }
     }
     size_t positions = std::min(entry->domains.size(), args.size());
+    bool anyKept = entry->ownKept;
     for (size_t i = 0; i < positions; ++i) {
         if (entry->domains[i] == kNoId) continue;
         Relation& domain = store.relations[entry->domains[i]];
         domain.exists = true;
         if (domain.isBound) noteValue(domain, args.subspan(i, 1));
-        if (domain.keepsTuples) {
-            uint32_t id = i < ids.size() ? ids[i] : intern(store.texts, args[i]);
-            appendTuple(domain.tuples, std::span<const uint32_t>(&id, 1));
-        }
+        anyKept = anyKept || entry->keptDomains[i] != kNoId;
     }
+    if (!anyKept) return;
+    Batch& batch = intake.batch;
+    batch.atoms.push_back({entry, batch.args.size(), args.size()});
+    for (size_t i = 0; i < args.size(); ++i) {
+        bool kept = entry->ownKept || (i < entry->keptDomains.size() && entry->keptDomains[i] != kNoId);
+        uint64_t hash = 0;
+        if (kept) {
+            hash = hashText(store.texts, args[i]);
+            prefetchText(store.texts, hash);
+        }
+        batch.args.push_back({batch.text.size(), args[i].size(), hash, kept});
+        batch.text.append(args[i]);
+    }
+    if (batch.atoms.size() == kBatchAtoms) storeBatch(store);
 }
 
-void finishAtoms(RelationStore& store) { dropIndex(store.texts); }
+void finishAtoms(RelationStore& store) {
+    storeBatch(store);
+    dropIndex(store.texts);
+}
 
 Relation* findRelation(RelationStore& store, std::string_view name) {
     NameEntry* entry = findEntry(*store.intake, name);
@@ -174,6 +250,7 @@ Relation* findRelation(RelationStore& store, std::string_view name) {
 }
 
 std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k) {
+    if (!list.order.empty()) k = list.order[k];
     if (list.ends.empty()) return {list.elems.data() + size_t{k} * list.arity, list.arity};
     uint32_t begin = k == 0 ? 0 : list.ends[k - 1];
     return {list.elems.data() + begin, list.ends[k] - begin};

@@ -15,11 +15,14 @@
 #include "string_table.h"
 
 // The tuples of one name as ids in one flat array. While all tuples have the
-// same arity, tuple k is elems[k*arity, (k+1)*arity) and ends stays empty;
-// the first tuple of another arity switches to explicit end offsets.
+// same arity, stored tuple s is elems[s*arity, (s+1)*arity) and ends stays
+// empty; the first tuple of another arity switches to explicit end offsets.
+// Tuple k is stored tuple k, or order[k] once the writer has sorted a list
+// that it does not rewrite in place.
 struct TupleList {
     PageArray<uint32_t> elems;
     PageArray<uint32_t> ends;
+    PageArray<uint32_t> order;
     uint32_t count = 0;
     uint32_t arity = 0;
 };

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "prefetch.h"
+
 namespace {
 
 constexpr uint32_t kLongKey = uint32_t{1} << 31;
@@ -35,8 +37,17 @@ size_t probeSlot(const StringTable& table, std::string_view text, TextKey key, u
     }
 }
 
-// Doubles the index. Slots keep their keys; a short text's home is found
-// again from its hash, recomputed from its stored bytes.
+// The hash of the text whose key is word: a hashed key is its hash, and a
+// short text is its key, so no text is read back from the arena.
+uint64_t hashOfKey(const StringTable& table, uint64_t word, bool hashed) {
+    if (hashed) return word;
+    char text[kShortText];
+    size_t size = static_cast<size_t>(word >> 56);
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(word >> (8 * i));
+    return keyedHash(table.hashKey, std::string_view(text, size));
+}
+
+// Doubles the index.
 void growIndex(StringTable& table) {
     size_t oldSize = table.index.size();
     PageArray<IndexSlot> old = std::move(table.index);
@@ -44,8 +55,8 @@ void growIndex(StringTable& table) {
     size_t mask = table.index.size() - 1;
     for (size_t i = 0; i < oldSize; ++i) {
         if (old[i].entry == 0) continue;
-        uint64_t hash = keyedHash(table.hashKey, textOf(table, (old[i].entry & ~kLongKey) - 1));
-        size_t slot = static_cast<size_t>(hash) & mask;
+        uint64_t word = uint64_t{old[i].keyHigh} << 32 | old[i].keyLow;
+        size_t slot = static_cast<size_t>(hashOfKey(table, word, (old[i].entry & kLongKey) != 0)) & mask;
         while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
         table.index[slot] = old[i];
     }
@@ -53,8 +64,15 @@ void growIndex(StringTable& table) {
 
 }  // namespace
 
-uint32_t intern(StringTable& table, std::string_view text) {
-    uint64_t hash = keyedHash(table.hashKey, text);
+void prefetchText(const StringTable& table, uint64_t hash) {
+    if (table.index.size() == 0) return;
+    // A probe often goes on to the next slots, which may lie in the next line.
+    const char* slot = reinterpret_cast<const char*>(&table.index[static_cast<size_t>(hash) & (table.index.size() - 1)]);
+    prefetchLine(slot);
+    prefetchLine(slot + 2 * sizeof(IndexSlot));
+}
+
+uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) {
     TextKey key = keyOf(text, hash);
     // A load of at most three quarters keeps probe runs short.
     if ((textCount(table) + 1) * 4 > table.index.size() * 3) growIndex(table);

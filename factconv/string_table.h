@@ -44,9 +44,24 @@ inline std::string_view textOf(const StringTable& table, uint32_t id) {
     return {table.bytes.data() + table.starts[id], table.starts[id + 1] - table.starts[id]};
 }
 
-// Returns the id of text, storing a copy when it is new; ids count up from 0.
-// Throws std::length_error when the ids or offsets would overflow.
-uint32_t intern(StringTable& table, std::string_view text);
+// The hash under which text is placed in the index.
+inline uint64_t hashText(const StringTable& table, std::string_view text) {
+    return keyedHash(table.hashKey, text);
+}
+
+// Starts loading the index slots where the text of hash is looked up, so
+// that a batch of lookups waits for memory once rather than once each.
+void prefetchText(const StringTable& table, uint64_t hash);
+
+// Returns the id of text, whose hash is hashText(table, text), storing a copy
+// when it is new; ids count up from 0. Throws std::length_error when the ids
+// or offsets would overflow.
+uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash);
+
+// internHashed with the hash computed here.
+inline uint32_t intern(StringTable& table, std::string_view text) {
+    return internHashed(table, text, hashText(table, text));
+}
 
 // Frees the index: texts stay readable by id, but nothing can be interned.
 void dropIndex(StringTable& table);

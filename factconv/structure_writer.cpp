@@ -45,6 +45,7 @@ void putNumber(OutputBuffer& out, int32_t value) {
 // of the next element to write.
 [[gnu::always_inline]] inline void prefetchAhead(const Writer& w, const TupleList& list, size_t at, size_t count) {
     constexpr size_t kViews = 32, kBytes = 16;
+    if (!list.order.empty()) return;  // tuples in storage order only
     const uint32_t* elems = list.elems.data();
     size_t n = list.elems.size();
     const uint32_t* starts = w.store.texts.starts.data();

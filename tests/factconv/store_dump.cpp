@@ -41,5 +41,6 @@ std::string scanAndDump(std::string_view facts, const std::vector<std::string>& 
     RelationStore store = makeStore(decl);
     ScannerPtr scanner = makeScanner(memoryReader(facts, blockSize));
     EXPECT_EQ(yylex(*scanner, store).status, ScanStatus::ok);
+    finishAtoms(store);
     return dumpStore(store);
 }
