@@ -12,6 +12,7 @@ struct OutputBuffer {
     size_t used = 0;
     size_t capacity = 0;
     int error = 0;  // errno of the first failed write; later output is dropped
+    bool truncateFirst = false;  // a regular file at fd is emptied just before the first write
 };
 
 // Makes room for count more bytes, writing out or growing the buffer.
