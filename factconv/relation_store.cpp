@@ -12,7 +12,7 @@
 // relation, or through the type domains that its arguments fill.
 struct NameEntry {
     std::string name;
-    uint32_t relation = kNoId;       // its own relation, or kNoId when unseen
+    uint32_t relation = kNoId;       // its own relation, or kNoId when only its domains are seen
     std::vector<uint32_t> domains;   // per argument position: the relation of its type, or kNoId
     // Filled once all names are known: which of the above keep tuples, and
     // so need the ids of the atom's texts.
