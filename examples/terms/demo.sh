@@ -15,12 +15,13 @@ show() {
     bash -c "$1" 2>&1
 }
 
-echo "== answer sets with terms: signs, strings and nested terms stay whole"
-show "answerfilter temp,-rain,label < weather.out"
+echo "== answer sets with terms: signs and classical negation stay"
+show "answerfilter temp,-rain,visit < weather.out"
 echo "== name/N fields select by arity; a tuple is one argument"
-show "answerfilter 'at/2,wind/1,visit' < weather.out"
-echo "== a query with blanks between its tokens"
+show "answerfilter wind/1,visit < weather.out"
+echo "== queries: a nested term with blanks between its tokens, a string"
 show "{ echo '? at(oslo, pos(60, f(-11))) ?'; cat weather.out; } | answerfilter at"
+show "{ echo '? label(rome,\"say \\\"ciao\\\", (twice)\") ?'; cat weather.out; } | answerfilter label"
 echo "== the grounder's facts as a structure: facts with nested terms or tuples are skipped"
 read -r -a words < vocabulary.txt
 echo "\$ factconv weather.facts weather.struct ${words[*]}"
