@@ -340,7 +340,7 @@ weather_lines() {
 # compared line by line as sets of atoms (the models in any order).
 case_terms_by_hand() {
     need gringo clasp clingo python3
-    local -A rows=(
+    local -A by_filter=(
         ['temp,-rain,label']=$(weather_lines 'temp(rome,12)' 'temp(berlin,-3)' 'temp(oslo,-12)' \
             '-rain(rome)' 'label(berlin,"Berlin Mitte")' 'label(rome,"say \"ciao\", (twice)")' \
             'label(oslo,"C:\\data\n50% #1")')
@@ -349,15 +349,15 @@ case_terms_by_hand() {
             'wind((rome,-4))' 'wind(())' 'wind((oslo,))' 'at(berlin,pos(52,13))' \
             'at(oslo,pos(60,f(-11)))' "x''" "dry'(oslo)" visit)
         ["temp/1,at/1,x''/1,wind/0,-rain/2,dry,x'"]=$(weather_lines)
-        ['range,trend/2,low/1,high,p/,temp/x,-rain/']=$(weather_lines 'range(oslo,#inf,-1)' \
+        ['range/3,trend/2,low/1,high,p/,temp/x,-rain/,range/2']=$(weather_lines 'range(oslo,#inf,-1)' \
             'range(rome,-5,#sup)' 'trend(berlin,-steady)' 'trend(oslo,-fall(2))' 'low(-12)' 'high(12)')
     )
     local filter solver
     for solver in clasp clingo; do
         solve "$solver" terms/weather.lp 0 -V0
-        for filter in "${!rows[@]}"; do
+        for filter in "${!by_filter[@]}"; do
             report "$filter"
-            same_sets "$solver: report of '$filter'" "${rows[$filter]}"$'\n' "$work/out" unordered
+            same_sets "$solver: report of '$filter'" "${by_filter[$filter]}"$'\n' "$work/out" unordered
             same "$solver: standard error of '$filter'" "" "$work/err"
         done
     done
@@ -374,7 +374,7 @@ case_terms_reference() {
         "temp/1,at/1,x''/1,wind/2,-rain/2"
         "dry',range,visit,cold,trend,low,high"
         'p/,temp/x,-rain/,rain/-1,rain/1x'
-        'label/2,label,low/01'
+        'label/2,label,low/01,range/3,range/2'
         'Answer,Models,Time,0,1,clingo,version,Reading,terms,lp'
         'city,'
         ',city,x'
@@ -396,12 +396,16 @@ case_terms_reference() {
 # one too. Then queries written by hand, blanks between their tokens.
 case_terms_query() {
     need gringo clasp clingo python3
-    local solver atom turned expected
+    local solver atom turned expected atoms
     for solver in clasp clingo; do
         solve "$solver" terms/weather.lp 0 -V0
         head -n 1 "$work/solver.out" | "$python" "$reference" --atoms >"$work/atoms"
-        [ "$(wc -l <"$work/atoms")" -eq 27 ] || fail "$solver: the first model has not 27 atoms"
-        while IFS= read -r atom; do
+        # The model is the one the hand-written reports of this file expect.
+        grep -v '^visit(' "$work/atoms" | LC_ALL=C sort >"$work/atoms.sorted"
+        same "$solver: the first model but its visit atom, sorted" \
+            "$(printf '%s\n' "${weather_atoms[@]}" | LC_ALL=C sort)"$'\n' "$work/atoms.sorted"
+        mapfile -t atoms <"$work/atoms"
+        for atom in "${atoms[@]}"; do
             report visit "? $atom ?"
             same "$solver: query of a real atom" "$atom."$'\n' "$work/out"
             if [ "${atom:0:1}" = - ]; then turned=${atom:1}; else turned=-$atom; fi
@@ -409,7 +413,7 @@ case_terms_query() {
             ! grep -qxF -- "$turned" "$work/atoms" || expected="$turned."$'\n'
             report visit "? $turned ?"
             same "$solver: query of a real atom with its sign turned" "$expected" "$work/out"
-        done <"$work/atoms"
+        done
     done
     local rows=(
         # query line | report
