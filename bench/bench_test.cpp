@@ -490,7 +490,7 @@ TEST(Generators, AnswerShapesKnowTheirReport)
         double selectedLow, selectedHigh;
     } const cases[] = {
         {"a third selected", writeThirdSelected, 0.31, 0.36},
-        {"terms", writeTermAnswers, 0.35, 0.5},
+        {"terms", writeTermAnswers, 0.4, 0.6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
