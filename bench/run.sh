@@ -172,8 +172,11 @@ once() {
 
 new_rounds() { runs_wall=() runs_user=() runs_cpu=() runs_rss=() too_slow=() stopped=(); }
 
-# medians KEY: sets m_wall, m_user, m_cpu, m_rss from the runs kept under KEY.
+# medians KEY: sets m_wall, m_user, m_cpu, m_rss from the runs kept under KEY,
+# and m_runs to their number.
 medians() {
+    # shellcheck disable=SC2086
+    m_runs=$(printf '%s\n' ${runs_wall[$1]} | wc -l)
     # shellcheck disable=SC2086  # the values are split on purpose
     m_wall=$(median ${runs_wall[$1]})
     # shellcheck disable=SC2086
@@ -190,8 +193,9 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 row() {
     local mbs
     mbs=$(calc '%.0f' "$2 / ($m_wall > 0 ? $m_wall : 0.0001)")
-    printf '%-20s %6s  %-24s %8.3f %7.2f %8.1f %7s  %s\n' "$1" "$2" "$3" \
-        "$m_wall" "$m_user" "$(calc '%.1f' "$m_rss * 1024 / 1e6")" "$mbs" "$4"
+    printf '%-20s %6s  %-24s %8.3f %7.2f %8.1f %7s  %s%s\n' "$1" "$2" "$3" \
+        "$m_wall" "$m_user" "$(calc '%.1f' "$m_rss * 1024 / 1e6")" "$mbs" "$4" \
+        "$([ "$m_runs" = 1 ] && echo '  (one run)')"
 }
 
 # base_ratio KEY BASEKEY: " new/base T" for the notes, when BASEKEY ran.
@@ -402,7 +406,6 @@ bench_hostile() {
                     hostile_rss_input[$label]=$(calc '%.2f' "$m_rss * 1024 / $bytes_i")
                 fi
             fi
-            [ -n "${too_slow[$key]:-}" ] && extra+="  (one run)"
             row "$label-$size" "$mb" "factconv$([ $tool = base ] && echo ' (base)')" \
                 "$ns ns/B, cpu $(calc '%.0f' "$m_cpu * 1e9 / $bytes_i") ns/B  RSS/input $(calc '%.2f' "$m_rss * 1024 / $bytes_i")$extra"
             ns1=$cpu_ns kb1=$kb
