@@ -589,7 +589,7 @@ for mb in "${bigatom_sizes[@]}"; do bench_shape bigatom "$mb"; done
 
 # Targets, reported only: timings never fail the run.
 target() {  # target TEXT VALUE OK
-    printf '  %-64s %-10s %s\n' "$1" "$2" "$([ "$3" = 1 ] && echo met || echo MISSED)"
+    printf '  %-70s %-10s %s\n' "$1" "$2" "$([ "$3" = 1 ] && echo met || echo MISSED)"
 }
 ok() { awk "BEGIN { print ($1) ? 1 : 0 }"; }
 
