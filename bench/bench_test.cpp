@@ -381,6 +381,8 @@ TEST(Generators, HostileFactsGrowWithTheirSize)
         names.insert(l.substr(0, l.find('(')));
     EXPECT_EQ(names.size(), ls.size());
     EXPECT_EQ(metaNumber(info, "facts"), ls.size());
+    EXPECT_EQ(info.words.size(), (ls.size() + 63) / 64);
+    EXPECT_EQ(info.words[1], "P64");
 
     text = generate([&](Sink& s) { info = writeTypedFacts(s, 120000, 1); });
     EXPECT_EQ(lines(text).size(), 10000u);
