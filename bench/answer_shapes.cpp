@@ -78,7 +78,7 @@ void appendString(std::string& s, Rng& r)
 }
 
 // Atoms of the shapes a solver prints for programs with terms. The filter
-// "temp,-rain,name/1,at/2,p'" selects about two in five: a classically
+// "temp,-rain,name/1,at/2,p'" selects about half: a classically
 // negated name, a name at one arity only, and a name with a prime.
 void termAtom(std::string& line, std::string& report, Rng& r, std::uint64_t& selected)
 {

@@ -16,6 +16,7 @@
 #include "checks.h"
 #include "facts.h"
 #include "high_cardinality.h"
+#include "measure.h"
 #include "hostile_facts.h"
 #include "old_hash.h"
 #include "sink.h"
@@ -380,6 +381,8 @@ TEST(Generators, HostileFactsGrowWithTheirSize)
         names.insert(l.substr(0, l.find('(')));
     EXPECT_EQ(names.size(), ls.size());
     EXPECT_EQ(metaNumber(info, "facts"), ls.size());
+    EXPECT_EQ(info.words.size(), (ls.size() + 63) / 64);
+    EXPECT_EQ(info.words[1], "P64");
 
     text = generate([&](Sink& s) { info = writeTypedFacts(s, 120000, 1); });
     EXPECT_EQ(lines(text).size(), 10000u);
@@ -490,7 +493,7 @@ TEST(Generators, AnswerShapesKnowTheirReport)
         double selectedLow, selectedHigh;
     } const cases[] = {
         {"a third selected", writeThirdSelected, 0.31, 0.36},
-        {"terms", writeTermAnswers, 0.35, 0.5},
+        {"terms", writeTermAnswers, 0.4, 0.6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,6 +546,26 @@ TEST(Digests, PiecesAndFilesAgree)
     EXPECT_NE(digestText(whole), digestText(other));
     std::string text = generate([&](Sink& s) { put(s, "p(a). q(b).\n"); });
     EXPECT_EQ(text, "p(a). q(b).\n");
+}
+
+// The timer reads the command's own CPU time and status, and stops a
+// command at the limit, which a hostile run of an earlier version needs.
+TEST(Measure, ReadsCpuTimeStatusAndStopsAtTheLimit)
+{
+    Measurement busy = measure({"sh", "-c", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done; exit 3"}, 0);
+    EXPECT_EQ(busy.status, 3);
+    EXPECT_FALSE(busy.timedOut);
+    EXPECT_GT(busy.user + busy.system, 0.001);
+    EXPECT_GT(busy.maxRssKb, 100);
+
+    Measurement idle = measure({"sleep", "5"}, 0.2);
+    EXPECT_TRUE(idle.timedOut);
+    EXPECT_EQ(idle.status, 128 + 9);
+    EXPECT_LT(idle.user + idle.system, 0.1);
+
+    Measurement missing = measure({"/nonexistent/command"}, 0);
+    EXPECT_EQ(missing.status, 127);
+    EXPECT_FALSE(missing.timedOut);
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 //   benchgen check-listing FILE LINES ATOMS NAME STATUS
 //   benchgen check-digest FILE DIGEST BYTES  the output is the expected report
 //   benchgen compare FILE FILE               byte-identical outputs
+//   benchgen time REPORT LIMIT CMD...        runs CMD, killed after LIMIT seconds
+//                                            (0: none); writes its user and system
+//                                            time and peak memory to REPORT; exits
+//                                            with CMD's status, 124 when killed
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -22,6 +26,7 @@
 #include "answers.h"
 #include "checks.h"
 #include "facts.h"
+#include "measure.h"
 #include "shape.h"
 #include "sink.h"
 
@@ -139,13 +144,27 @@ int compare(const std::vector<std::string>& a)
     return exitCheckFailed;
 }
 
+int timeCommand(const std::vector<std::string>& a)
+{
+    double limit = std::stod(a[3]);
+    Measurement m = measure(std::vector<std::string>(a.begin() + 4, a.end()), limit);
+    Sink out = openSink(a[2]);
+    char line[160];
+    std::snprintf(line, sizeof line, "user=%.6f system=%.6f rss=%ld timeout=%d status=%d\n", m.user,
+                  m.system, m.maxRssKb, m.timedOut ? 1 : 0, m.status);
+    put(out, line);
+    closeSink(out);
+    return m.timedOut ? 124 : m.status;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: benchgen facts BYTES SEED OUT | vocab SEED | "
                          "answers|query BYTES ATOMS SEED OUT | %s BYTES SEED OUT | "
                          "check-structure FILE [NAME=COUNT...] | "
                          "check-listing FILE LINES ATOMS NAME STATUS | "
-                         "check-digest FILE DIGEST BYTES | compare FILE FILE\n",
+                         "check-digest FILE DIGEST BYTES | compare FILE FILE | "
+                         "time REPORT LIMIT CMD...\n",
                  shapeNames().c_str());
     return exitUsage;
 }
@@ -167,6 +186,8 @@ int run(const std::vector<std::string>& a)
         return digest(a);
     if (cmd == "check-listing" && a.size() == 7)
         return report(a[2], checkListing(readFile(a[2]), number(a[3]), number(a[4]), a[5], a[6]));
+    if (cmd == "time" && a.size() >= 5)
+        return timeCommand(a);
     if (cmd == "compare" && a.size() == 4)
         return compare(a);
     return usage();

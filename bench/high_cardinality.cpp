@@ -1,8 +1,8 @@
 // Fact files where most values are distinct, as node ids of a large graph or
 // unique labels give them: labels such as d114341 and high536121 and integers
-// drawn from ranges that grow with the file, so that about two texts in five
-// arguments are new; one binary link relation holds 40% of the facts, the
-// other predicates have 1 to 4 arguments.
+// drawn from ranges that grow with the file, so that there is about one
+// distinct text for every two facts; one binary link relation holds 40% of
+// the facts, the other predicates have 1 to 4 arguments.
 #include "high_cardinality.h"
 
 #include <array>

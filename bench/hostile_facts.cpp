@@ -72,9 +72,18 @@ ShapeInfo writeNewPredicates(Sink& out, std::uint64_t bytes, std::uint64_t /*see
         put(out, fact);
         ++facts;
     }
+    // Every 64th predicate is declared, so that the output holds some of
+    // them and the declarations grow with the file too.
     ShapeInfo info;
-    info.words = {"P0", "P1"};
+    std::string word;
+    for (std::uint64_t i = 0; i < facts; i += 64) {
+        word.clear();
+        word.push_back('P');
+        appendNumber(word, i);
+        info.words.push_back(word);
+    }
     addMeta(info, "facts", facts);
+    addMeta(info, "declared", info.words.size());
     return info;
 }
 

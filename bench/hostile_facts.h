@@ -15,7 +15,8 @@ ShapeInfo writeCollidingFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed
 // whose capitalised form has flood bits equal to target.
 std::string craftedText(Rng& r, std::uint64_t target);
 
-// p0(a). p1(a). ...: every fact a predicate of its own.
+// p0(a). p1(a). ...: every fact a predicate of its own; P0, P64, P128, ...
+// declared.
 ShapeInfo writeNewPredicates(Sink& out, std::uint64_t bytes, std::uint64_t seed);
 
 // row(...) facts of 256 to 511 arguments of one or two bytes.

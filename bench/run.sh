@@ -10,7 +10,8 @@
 # in every round, and the table gives the ratio of the two.
 # BENCH_DIR (default /tmp/factbridge-bench) holds the inputs; they are removed
 # at the end unless BENCH_KEEP=1, and reused when a kept set is found.
-# A run that takes more than BENCH_SLOW seconds (default 60) is not repeated.
+# A run that takes more than BENCH_SLOW seconds (default 60) is not repeated;
+# a hostile run is stopped after BENCH_TIMEOUT seconds (default 300).
 set -euo pipefail
 export LC_ALL=C
 
@@ -21,7 +22,7 @@ quick=0
 seed=${BENCH_SEED:-20261214}
 dir=${BENCH_DIR:-/tmp/factbridge-bench}
 slow=${BENCH_SLOW:-60}
-timecmd=/usr/bin/time
+limit=${BENCH_TIMEOUT:-300}
 filter=sel          # the predicate that makes up about 1% of the atoms
 atoms_per_set=3000
 
@@ -62,7 +63,6 @@ die() { echo "bench: $*" >&2; exit 1; }
 note() { echo "bench: $*" >&2; }
 
 [ -x "$gen" ] || die "$gen: not built (run make first)"
-[ -x "$timecmd" ] || die "$timecmd: missing (apt-get install time)"
 have_fc=0; [ -x "$fc" ] && have_fc=1
 have_af=0; [ -x "$af" ] && have_af=1
 [ $have_fc = 1 ] || note "$fc: not built; its rows are skipped"
@@ -107,19 +107,30 @@ fc_new=0 af_new=0 base_fc_new=0 base_af_new=0
 # else the name of a file with the exact text.
 want_stderr=""
 
-# timed IN OUT CMD...: runs CMD once under /usr/bin/time -v; sets t_wall
-# (seconds, from the shell's clock, finer than time's), t_user and t_rss (kB).
+# Whether a timed command may be stopped at the time limit (hostile rows).
+may_stop=0
+
+# timed IN OUT CMD...: runs CMD once under benchgen's timer; sets t_wall
+# (seconds, from the shell's clock), t_user, t_cpu (user and system, to the
+# microsecond), t_rss (kB) and t_stopped (1 when stopped at the limit).
 # A failing command or unexpected standard error stops the run.
 timed() {
-    local in=$1 out=$2 t0 t1
+    local in=$1 out=$2 t0 t1 status=0
     shift 2
     t0=$EPOCHREALTIME
-    if ! "$timecmd" -v -o "$dir/time.txt" "$@" <"$in" >"$out" 2>"$dir/stderr.txt"; then
-        cat "$dir/stderr.txt" >&2
-        die "failed: $*"
-    fi
+    "$gen" time "$dir/time.txt" "$limit" "$@" <"$in" >"$out" 2>"$dir/stderr.txt" || status=$?
     t1=$EPOCHREALTIME
-    if [ "$want_stderr" = "" ]; then
+    t_stopped=0
+    if [ $status = 124 ] && grep -q 'timeout=1' "$dir/time.txt"; then
+        [ $may_stop = 1 ] || die "stopped after $limit s: $*"
+        t_stopped=1
+    elif [ $status != 0 ]; then
+        cat "$dir/stderr.txt" >&2
+        die "failed (status $status): $*"
+    fi
+    if [ $t_stopped = 1 ]; then
+        :
+    elif [ "$want_stderr" = "" ]; then
         [ -s "$dir/stderr.txt" ] && { cat "$dir/stderr.txt" >&2; die "wrote to standard error: $1"; }
     elif [ "$want_stderr" != - ]; then
         cmp -s "$dir/stderr.txt" "$want_stderr" || {
@@ -128,15 +139,16 @@ timed() {
         }
     fi
     t_wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')
-    t_user=$(awk -F': ' '/User time/ { print $2 }' "$dir/time.txt")
-    t_rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$dir/time.txt")
+    t_user=$(tr ' ' '\n' <"$dir/time.txt" | sed -n 's/^user=//p')
+    t_cpu=$(tr ' ' '\n' <"$dir/time.txt" | awk -F= '$1 == "user" || $1 == "system" { c += $2 } END { printf "%.6f", c }')
+    t_rss=$(tr ' ' '\n' <"$dir/time.txt" | sed -n 's/^rss=//p')
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Every tool on an input runs once per round, three rounds, so that load
 # from other processes falls on all of them alike and the ratios hold up.
-declare -A runs_wall runs_user runs_rss too_slow
+declare -A runs_wall runs_user runs_cpu runs_rss too_slow stopped
 
 # once KEY IN OUT CMD...: one timed run, kept under KEY; a KEY whose first
 # run took more than $slow seconds is not run again.
@@ -147,21 +159,30 @@ once() {
     timed "$in" "$out" "$@"
     runs_wall[$key]+="$t_wall "
     runs_user[$key]+="$t_user "
+    runs_cpu[$key]+="$t_cpu "
     runs_rss[$key]+="$t_rss "
-    if awk -v w="$t_wall" -v s="$slow" 'BEGIN { exit !(w > s) }'; then
+    if [ $t_stopped = 1 ]; then
+        too_slow[$key]=1 stopped[$key]=1
+        note "$key stopped after $limit s"
+    elif awk -v w="$t_wall" -v s="$slow" 'BEGIN { exit !(w > s) }'; then
         too_slow[$key]=1
         note "$key took ${t_wall} s: not repeated"
     fi
 }
 
-new_rounds() { runs_wall=() runs_user=() runs_rss=() too_slow=(); }
+new_rounds() { runs_wall=() runs_user=() runs_cpu=() runs_rss=() too_slow=() stopped=(); }
 
-# medians KEY: sets m_wall, m_user, m_rss from the runs kept under KEY.
+# medians KEY: sets m_wall, m_user, m_cpu, m_rss from the runs kept under KEY,
+# and m_runs to their number.
 medians() {
+    # shellcheck disable=SC2086
+    m_runs=$(printf '%s\n' ${runs_wall[$1]} | wc -l)
     # shellcheck disable=SC2086  # the values are split on purpose
     m_wall=$(median ${runs_wall[$1]})
     # shellcheck disable=SC2086
     m_user=$(median ${runs_user[$1]})
+    # shellcheck disable=SC2086
+    m_cpu=$(median ${runs_cpu[$1]})
     # shellcheck disable=SC2086
     m_rss=$(median ${runs_rss[$1]})
 }
@@ -172,8 +193,9 @@ calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 row() {
     local mbs
     mbs=$(calc '%.0f' "$2 / ($m_wall > 0 ? $m_wall : 0.0001)")
-    printf '%-20s %6s  %-24s %8.3f %7.2f %8.1f %7s  %s\n' "$1" "$2" "$3" \
-        "$m_wall" "$m_user" "$(calc '%.1f' "$m_rss * 1024 / 1e6")" "$mbs" "$4"
+    printf '%-20s %6s  %-24s %8.3f %7.2f %8.1f %7s  %s%s\n' "$1" "$2" "$3" \
+        "$m_wall" "$m_user" "$(calc '%.1f' "$m_rss * 1024 / 1e6")" "$mbs" "$4" \
+        "$([ "$m_runs" = 1 ] && echo '  (one run)')"
 }
 
 # base_ratio KEY BASEKEY: " new/base T" for the notes, when BASEKEY ran.
@@ -203,7 +225,7 @@ megabytes() { calc '%.2f' "$(meta "$1" bytes) / 1e6"; }
 
 # --- factconv ----------------------------------------------------------------
 
-declare -A fc_ns_per_fact fc_rss_per_fact fc_sort_ratio fc_rss_ratio
+declare -A fc_ns_per_fact fc_rss_per_fact fc_sort_ratio fc_rss_ratio fc_base_ratio
 
 # check_structure NAME PROGRAM FILE WORDS...: PROGRAM's output on FILE is
 # well formed and the same through a pipe; on the term-heavy input, with the
@@ -299,6 +321,12 @@ bench_facts() {
     ns=$(calc '%.0f' "$m_wall * 1e9 / $facts")
     bpf=$(calc '%.0f' "$m_rss * 1024 / $facts")
     row "$name" "$mb" "factconv" "time/sort $ratio  RSS/input $rss_ratio  $ns ns/fact  $bpf B/fact$(base_ratio factconv base)"
+    if [ -n "$base_fc" ]; then
+        local w=$m_wall
+        medians base
+        fc_base_ratio[$key]=$(calc '%.2f' "$w / $m_wall")
+        medians factconv
+    fi
     fc_sort_ratio[$key]=$ratio
     fc_rss_ratio[$key]=$rss_ratio
     fc_ns_per_fact[$key]=$ns
@@ -310,12 +338,15 @@ bench_facts() {
 
 declare -A hostile_time hostile_mem hostile_rss_input
 
-# The memory of a run on an empty input, taken off before memory per byte is
-# compared: at the smaller sizes it is most of the peak.
-fc_empty_kb=0
+# The time and memory of a run on an empty input (medians of three), taken
+# off before the cost per byte at two sizes is compared: at the smaller
+# sizes they are much of the total.
+fc_empty_kb=0 fc_empty_cpu=0
 if [ $have_fc = 1 ]; then
-    timed /dev/null /dev/null "$fc" /dev/null "$dir/structure" P
-    fc_empty_kb=$t_rss
+    new_rounds
+    for _ in 1 2 3; do once empty /dev/null /dev/null "$fc" /dev/null "$dir/structure" P; done
+    medians empty
+    fc_empty_kb=$m_rss fc_empty_cpu=$m_cpu
 fi
 
 bench_hostile() {
@@ -331,6 +362,7 @@ bench_hostile() {
         check_structure "${names[1]}" "$fc" "$dir/${names[1]}" 0 "${w2[@]}"
     fi
     new_rounds
+    may_stop=1
     for _ in 1 2 3; do
         if [ $have_fc = 1 ]; then
             once fc1 /dev/null /dev/null "$fc" "$dir/${names[0]}" "$dir/structure" "${w1[@]}"
@@ -341,6 +373,7 @@ bench_hostile() {
             once base2 /dev/null /dev/null "$base_fc" "$dir/${names[1]}" "$dir/structure" "${w2[@]}"
         fi
     done
+    may_stop=0
     local i tool key bytes_i mb ns1="" kb1="" ns kb
     for tool in base fc; do
         [ $tool = base ] && [ -z "$base_fc" ] && continue
@@ -352,23 +385,30 @@ bench_hostile() {
             mb=$(megabytes "${names[$((i - 1))]}")
             medians "$key"
             ns=$(calc '%.1f' "$m_wall * 1e9 / $bytes_i")
+            local cpu_ns
+            cpu_ns=$(calc '%.3f' "($m_cpu - $fc_empty_cpu) * 1e9 / $bytes_i")
             kb=$(calc '%.3f' "($m_rss - $fc_empty_kb) * 1024 / $bytes_i")
             local extra=""
-            if [ $i = 2 ]; then
+            if [ -n "${stopped[$key]:-}" ]; then
+                row "$label-$size" "$mb" "factconv$([ $tool = base ] && echo ' (base)')" \
+                    "stopped after $limit s: more than $(calc '%.0f' "$limit * 1e9 / $bytes_i") ns/B"
+                ns1=""
+                continue
+            fi
+            if [ $i = 2 ] && [ -n "$ns1" ]; then
                 local tr mr
-                tr=$(calc '%.2f' "$ns / ($ns1 > 0 ? $ns1 : 0.001)")
+                tr=$(calc '%.2f' "$cpu_ns / ($ns1 > 0 ? $ns1 : 0.001)")
                 mr=$(calc '%.2f' "$kb / ($kb1 > 0 ? $kb1 : 0.001)")
-                extra="  per byte 2x/x: time $tr memory $mr"
+                extra="  per byte 2x/x: cpu time $tr memory $mr"
                 if [ $tool = fc ]; then
                     hostile_time[$label]=$tr
                     hostile_mem[$label]=$mr
                     hostile_rss_input[$label]=$(calc '%.2f' "$m_rss * 1024 / $bytes_i")
                 fi
             fi
-            [ -n "${too_slow[$key]:-}" ] && extra+="  (one run)"
             row "$label-$size" "$mb" "factconv$([ $tool = base ] && echo ' (base)')" \
-                "$ns ns/B  RSS/input $(calc '%.2f' "$m_rss * 1024 / $bytes_i")$extra"
-            ns1=$ns kb1=$kb
+                "$ns ns/B, cpu $(calc '%.0f' "$m_cpu * 1e9 / $bytes_i") ns/B  RSS/input $(calc '%.2f' "$m_rss * 1024 / $bytes_i")$extra"
+            ns1=$cpu_ns kb1=$kb
         done
     done
     rm -f "$dir/structure"
@@ -376,7 +416,7 @@ bench_hostile() {
 
 # --- answerfilter -------------------------------------------------------------
 
-declare -A af_mbs af_wc_ratio af_rss_ratio afq_mbs afq_wc_ratio afq_rss_mb afq_first_kb
+declare -A af_mbs af_wc_ratio af_rss_ratio afq_mbs afq_wc_ratio afq_rss_mb afq_first_kb af_base_ratio
 
 # check_report NAME PROGRAM FILTER: the report of the file is the expected
 # one, from the file and through a pipe.
@@ -445,6 +485,12 @@ bench_answers() {
     fi
     [ $have_af = 1 ] || return 0
 
+    if [ -n "$base_af" ]; then
+        medians base_listing; local bl=$m_wall
+        medians base_query; local bq=$m_wall
+        medians listing; af_base_ratio[listing-$mb]=$(calc '%.2f' "$m_wall / $bl")
+        medians query; af_base_ratio[query-$mb]=$(calc '%.2f' "$m_wall / $bq")
+    fi
     medians listing
     af_mbs[$mb]=$(calc '%.0f' "$mb / $m_wall")
     af_wc_ratio[$mb]=$(calc '%.2f' "$m_wall / $wc_wall")
@@ -530,7 +576,8 @@ for mb in "${answer_sizes[@]}"; do bench_answers "$mb"; done
 echo "-- high-cardinality and term-heavy facts"
 for mb in "${high_sizes[@]}"; do bench_facts high "$mb"; done
 for mb in "${term_fact_sizes[@]}"; do bench_facts terms "$mb"; done
-echo "-- hostile facts at x and 2x (ns/B: wall time per input byte; memory per byte without the ${fc_empty_kb} kB of an empty run)"
+echo "-- hostile facts at x and 2x (ns/B: time per input byte; 2x/x: CPU time and memory per byte at 2x over x,"
+echo "   after taking off the $(calc '%.1f' "$fc_empty_cpu * 1000") ms and ${fc_empty_kb} kB of a run on an empty input)"
 for h in "${hostile[@]}"; do
     IFS=: read -r label shape bytes <<<"$h"
     bench_hostile "$label" "$shape" "$bytes"
@@ -542,7 +589,7 @@ for mb in "${bigatom_sizes[@]}"; do bench_shape bigatom "$mb"; done
 
 # Targets, reported only: timings never fail the run.
 target() {  # target TEXT VALUE OK
-    printf '  %-64s %-10s %s\n' "$1" "$2" "$([ "$3" = 1 ] && echo met || echo MISSED)"
+    printf '  %-70s %-10s %s\n' "$1" "$2" "$([ "$3" = 1 ] && echo met || echo MISSED)"
 }
 ok() { awk "BEGIN { print ($1) ? 1 : 0 }"; }
 
@@ -567,7 +614,7 @@ if [ $have_fc = 1 ]; then
             label=${h%%:*}
             [ -n "${hostile_time[$label]:-}" ] || continue
             s="${hostile_time[$label]}/${hostile_mem[$label]}"
-            target "factconv $label: time/memory per byte, 2x over x, at most $linear_limit" "$s" \
+            target "factconv $label: cpu time/memory per byte, 2x over x, at most $linear_limit" "$s" \
                 "$(ok "${hostile_time[$label]} <= $linear_limit && ${hostile_mem[$label]} <= $linear_limit")"
         done
         for label in predicates long; do
@@ -594,6 +641,16 @@ if [ $have_af = 1 ] && [ $quick = 0 ]; then
         "${shape_mbs[aterms-100]}" "$(ok "${shape_mbs[aterms-100]} >= 300")"
     [ -n "${shape_kept_ratio[bigatom-80]:-}" ] && target "answerfilter 80 MB single atom: peak memory / kept bytes at most 2" \
         "${shape_kept_ratio[bigatom-80]}" "$(ok "${shape_kept_ratio[bigatom-80]} <= 2")"
+fi
+if [ $quick = 0 ]; then
+    largest=${fact_sizes[-1]}
+    [ -n "${fc_base_ratio[facts-$largest]:-}" ] && target "factconv facts-${largest}MB: wall time new/base at most 1.05" \
+        "${fc_base_ratio[facts-$largest]}" "$(ok "${fc_base_ratio[facts-$largest]} <= 1.05")"
+    largest=${answer_sizes[-1]}
+    for mode in listing query; do
+        [ -n "${af_base_ratio[$mode-$largest]:-}" ] && target "answerfilter ${largest} MB $mode: wall time new/base at most 1.05" \
+            "${af_base_ratio[$mode-$largest]}" "$(ok "${af_base_ratio[$mode-$largest]} <= 1.05")"
+    done
 fi
 [ $quick = 1 ] && echo "  (quick run: the targets are judged at the full sizes only)"
 exit 0
