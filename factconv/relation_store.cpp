@@ -30,6 +30,7 @@ struct PendingArg {
     size_t size;
     uint64_t hash;
     bool kept;       // its id is needed
+    uint32_t copy;   // the stored text it will likely be compared with (copyOf)
 };
 
 struct PendingAtom {
@@ -181,6 +182,13 @@ void storeBatch(RelationStore& store) {
     AtomIntake& intake = *store.intake;
     Batch& batch = intake.batch;
     std::vector<uint32_t>& ids = intake.ids;
+    // The slots have arrived by now; the stored copies of long texts are
+    // loaded for the whole batch before any is compared.
+    for (PendingArg& arg : batch.args) {
+        arg.copy = arg.kept ? copyOf(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId;
+        prefetchOffsets(store.texts, arg.copy);
+    }
+    for (const PendingArg& arg : batch.args) prefetchCopy(store.texts, arg.copy);
     for (const PendingAtom& atom : batch.atoms) {
         ids.clear();
         for (size_t a = atom.firstArg; a < atom.firstArg + atom.argCount; ++a) {
@@ -233,7 +241,7 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
             hash = hashText(store.texts, args[i]);
             prefetchText(store.texts, hash);
         }
-        batch.args.push_back({batch.text.size(), args[i].size(), hash, kept});
+        batch.args.push_back({batch.text.size(), args[i].size(), hash, kept, kNoId});
         batch.text.append(args[i]);
     }
     if (batch.atoms.size() == kBatchAtoms) storeBatch(store);

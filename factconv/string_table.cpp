@@ -72,6 +72,25 @@ void prefetchText(const StringTable& table, uint64_t hash) {
     prefetchLine(slot + 2 * sizeof(IndexSlot));
 }
 
+uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash) {
+    if (text.size() <= kShortText || table.index.size() == 0) return kNoId;
+    size_t mask = table.index.size() - 1;
+    uint32_t low = static_cast<uint32_t>(hash), high = static_cast<uint32_t>(hash >> 32);
+    for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot& at = table.index[slot];
+        if (at.entry == 0) return kNoId;
+        if (at.keyLow == low && at.keyHigh == high && (at.entry & kLongKey) != 0) return (at.entry & ~kLongKey) - 1;
+    }
+}
+
+void prefetchOffsets(const StringTable& table, uint32_t id) {
+    if (id != kNoId) prefetchLine(table.starts.data() + id);
+}
+
+void prefetchCopy(const StringTable& table, uint32_t id) {
+    if (id != kNoId) prefetchLine(table.bytes.data() + table.starts[id]);
+}
+
 uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) {
     TextKey key = keyOf(text, hash);
     // A load of at most three quarters keeps probe runs short.

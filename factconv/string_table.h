@@ -53,6 +53,17 @@ inline uint64_t hashText(const StringTable& table, std::string_view text) {
 // that a batch of lookups waits for memory once rather than once each.
 void prefetchText(const StringTable& table, uint64_t hash);
 
+// A longer text is compared with its stored copy, which lies at random in
+// a large arena: behind its offsets, then its bytes, two loads that each
+// wait for memory. For a batch of texts whose slots were prefetched, these
+// load the copies in three passes over the batch: copyOf guesses from the
+// slot which copy the text will be compared with (kNoId: none, or a short
+// text), prefetchOffsets and then prefetchCopy load what that copy needs.
+// They only warm the cache: a wrong guess costs time, not correctness.
+uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash);
+void prefetchOffsets(const StringTable& table, uint32_t id);
+void prefetchCopy(const StringTable& table, uint32_t id);
+
 // Returns the id of text, whose hash is hashText(table, text), storing a copy
 // when it is new; ids count up from 0. Throws std::length_error when the ids
 // or offsets would overflow.

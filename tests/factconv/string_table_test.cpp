@@ -43,4 +43,25 @@ TEST(StringTable, OneIdPerDistinctText) {
     EXPECT_EQ(textCount(table), ids.size());
 }
 
+// The prefetch of a long text's stored copy guesses the copy from the index:
+// it must name the very text for every interned long text (else the batch
+// waits for memory again, with no output to show it), and nothing for a
+// short text or one not stored.
+TEST(StringTable, CopyOfNamesTheStoredText) {
+    StringTable table;
+    std::map<std::string, uint32_t> ids;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = (i % 3 == 0 ? "n" : "label-") + std::to_string(i);
+        ids[text] = intern(table, text);
+    }
+    for (const auto& [text, id] : ids) {
+        SCOPED_TRACE(text);
+        uint32_t copy = copyOf(table, text, hashText(table, text));
+        EXPECT_EQ(copy, text.size() > 7 ? id : kNoId);
+        prefetchOffsets(table, copy);
+        prefetchCopy(table, copy);
+    }
+    EXPECT_EQ(copyOf(table, "label-absent", hashText(table, "label-absent")), kNoId);
+}
+
 }  // namespace
