@@ -1,38 +1,65 @@
-// Byte classes shared by the fact scanner and the number reader: one table
-// lookup per byte, the same on every locale.
+// Byte classes of the fact scanner and the number reader: one table lookup
+// per byte, the same on every locale.
 #pragma once
 
 #include <array>
-#include <cstdint>
 
-inline constexpr uint8_t kNameByte = 1;   // A-Z, a-z, 0-9 and _
-inline constexpr uint8_t kLowerByte = 2;  // a-z: may start an atom name
-inline constexpr uint8_t kDigitByte = 4;  // 0-9
-inline constexpr uint8_t kSpaceByte = 8;  // blanks skipped before a number
-// Bytes that end a run of skipped bytes in the fact scanner: between atoms
-// a small letter or "%", inside an atom a name byte or ")"; in both the zero
-// byte, which also marks the end of the bytes read.
-inline constexpr uint8_t kInitialStop = 16;
-inline constexpr uint8_t kArgsStop = 32;
+enum ByteClass : unsigned char {
+    kOther,       // every byte that no rule names
+    kLower,       // a-z: starts an atom name or a word
+    kUpper,       // A-Z
+    kDigit,       // 0-9
+    kUnderscore,  // _
+    kPrime,       // ' continues a name or word, never starts one
+    kMinus,       // - before a name, a word or a number
+    kQuote,       // " starts a string
+    kBackslash,   // \ escapes the next byte of a string
+    kHash,        // # starts a directive, or #inf and #sup
+    kPercent,     // % starts a comment
+    kOpen,        // (
+    kClose,       // )
+    kDot,         // . as in the range 1..5
+    kBlank,       // space and tab
+    kLineEnd,     // LF and CR
+    kOtherSpace,  // vertical tab and form feed: blanks only to the number reader
+    kZero,        // the zero byte, which also marks the end of the bytes read
+};
 
-inline constexpr std::array<uint8_t, 256> kByteClass = [] {
-    std::array<uint8_t, 256> table{};
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = kNameByte | kLowerByte;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kNameByte;
-    for (int c = '0'; c <= '9'; ++c) table[c] = kNameByte | kDigitByte;
-    table['_'] = kNameByte;
-    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) table[c] = kSpaceByte;
-    for (int c = 0; c < 256; ++c) {
-        if (table[c] & kLowerByte) table[c] |= kInitialStop;
-        if (table[c] & kNameByte) table[c] |= kArgsStop;
-    }
-    table['%'] |= kInitialStop;
-    table[')'] |= kArgsStop;
-    table[0] |= kInitialStop | kArgsStop;
+inline constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> table{};
+    for (int c = 'a'; c <= 'z'; ++c) table[c] = kLower;
+    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kUpper;
+    for (int c = '0'; c <= '9'; ++c) table[c] = kDigit;
+    table['_'] = kUnderscore;
+    table['\''] = kPrime;
+    table['-'] = kMinus;
+    table['"'] = kQuote;
+    table['\\'] = kBackslash;
+    table['#'] = kHash;
+    table['%'] = kPercent;
+    table['('] = kOpen;
+    table[')'] = kClose;
+    table['.'] = kDot;
+    table[' '] = kBlank;
+    table['\t'] = kBlank;
+    table['\n'] = kLineEnd;
+    table['\r'] = kLineEnd;
+    table['\v'] = kOtherSpace;
+    table['\f'] = kOtherSpace;
+    table[0] = kZero;
     return table;
 }();
 
-inline bool isNameByte(char c) { return kByteClass[static_cast<unsigned char>(c)] & kNameByte; }
-inline bool isLowerByte(char c) { return kByteClass[static_cast<unsigned char>(c)] & kLowerByte; }
-inline bool isDigitByte(char c) { return kByteClass[static_cast<unsigned char>(c)] & kDigitByte; }
-inline bool isSpaceByte(char c) { return kByteClass[static_cast<unsigned char>(c)] & kSpaceByte; }
+inline ByteClass classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+
+inline bool isLowerByte(char c) { return classOf(c) == kLower; }
+inline bool isDigitByte(char c) { return classOf(c) == kDigit; }
+// A-Z, a-z, 0-9 and _ (their classes are neighbours, so one compare).
+inline bool isNameByte(char c) { return static_cast<unsigned>(classOf(c) - kLower) <= kUnderscore - kLower; }
+// What continues a name or a word: name bytes and primes.
+inline bool isWordByte(char c) { return static_cast<unsigned>(classOf(c) - kLower) <= kPrime - kLower; }
+static_assert(kUpper == kLower + 1 && kDigit == kLower + 2 && kUnderscore == kLower + 3 && kPrime == kLower + 4);
+// Blanks and line ends, which may stand between an atom's name and its "(".
+inline bool isGapByte(char c) { return classOf(c) == kBlank || classOf(c) == kLineEnd; }
+// What the number reader skips before a number.
+inline bool isSpaceByte(char c) { return isGapByte(c) || classOf(c) == kOtherSpace; }

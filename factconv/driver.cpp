@@ -1,11 +1,13 @@
 // Command-line driver: checks the words before touching any file, refuses to
-// overwrite its own input, and reports every failed write.
+// overwrite its own input, keeps an existing output until the facts are
+// read, and reports every failed write.
 #include "driver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -34,39 +36,90 @@ constexpr std::string_view kUsage =
     "  Name[n] T1 .. Tn  a symbol whose argument positions fill the domains T1..Tn\n"
     "  Name[lo]..[hi]    a symbol written as a range when it has no facts\n"
     "\n"
+    "Every atom name and argument word gets a capital first letter: declare\n"
+    "Edge for edge(a,b), and a negated name with its minus: -P for -p(a).\n"
+    "INPUTFILE holds facts, not rules (e.g. the output of gringo --text).\n"
+    "Arguments are words (a, -a, p'), numbers (-3), ranges (1..5), strings\n"
+    "(\"a b\") and #inf, #sup. A name not followed by ( is an atom without\n"
+    "arguments (q.). A fact with a nested term or tuple is skipped with a\n"
+    "warning. % comments and # directives run to the end of the line.\n"
+    "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
 
-// Writes all of text to fd; false when a write fails.
+// Writes all of text to fd, retrying interrupted and partial writes; false
+// when a write fails (errno says why).
 bool writeAll(int fd, std::string_view text) {
-    OutputBuffer out;
-    out.fd = fd;
-    put(out, text);
-    return flushOutput(out);
+    while (!text.empty()) {
+        ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
-void report(std::string_view message) {
-    std::string line = "factconv: " + std::string(message) + "\n";
-    (void)writeAll(2, line);
+// One line on standard error, "factconv: what: why tail" (": why" only when
+// why is not empty), assembled in a buffer on the stack: a message needs no
+// memory from the heap, so "out of memory" itself always gets out. A line
+// longer than the buffer goes out in pieces.
+void report(std::string_view what, std::string_view why = {}, std::string_view tail = {}) {
+    char line[1024];
+    size_t used = 0;
+    auto add = [&](std::string_view piece) {
+        while (!piece.empty()) {
+            if (used == sizeof line) {
+                (void)writeAll(2, std::string_view(line, used));
+                used = 0;
+            }
+            size_t n = std::min(piece.size(), sizeof line - used);
+            std::memcpy(line + used, piece.data(), n);
+            used += n;
+            piece.remove_prefix(n);
+        }
+    };
+    add("factconv: ");
+    add(what);
+    if (!why.empty()) {
+        add(": ");
+        add(why);
+    }
+    add(tail);
+    add("\n");
+    (void)writeAll(2, std::string_view(line, used));
 }
 
 int printText(std::string_view text) {
     if (writeAll(1, text)) return kExitOk;
-    report(std::string("standard output: ") + std::strerror(errno));
+    report("standard output", std::strerror(errno));
     return kExitFailure;
 }
 
-// Opens the input, falling back to standard input as the format demands;
-// the fallback is announced unless the name was "-".
+// fd moved to a number of 3 or more. Where a standard stream is closed,
+// open() hands out its number, and a message meant for standard error
+// would then land in a file of the run. -1 when no descriptor is free.
+int aboveStandardStreams(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return moved;
+}
+
+// Opens the input, falling back to standard input so that the program can
+// sit at the end of a pipe; the fallback is announced unless the name was "-".
 int openInput(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = aboveStandardStreams(open(path, O_RDONLY | O_CLOEXEC));
     if (fd >= 0) return fd;
-    if (std::string_view(path) != "-")
-        report(std::string(path) + ": " + std::strerror(errno) + "; reading standard input");
+    if (std::string_view(path) != "-") report(path, std::strerror(errno), "; reading standard input");
     return 0;
 }
 
 // True when path names the same regular file as the open descriptor fd:
-// truncating it would destroy the facts before they are read.
+// writing it would destroy the facts before they are read.
 bool isSameFile(int fd, const char* path) {
     struct stat in, out;
     if (fstat(fd, &in) != 0 || stat(path, &out) != 0) return false;
@@ -77,53 +130,63 @@ bool isSameFile(int fd, const char* path) {
 int convertFiles(const char* inputPath, const char* outputPath, const Declarations& decl) {
     int inFd = openInput(inputPath);
     if (isSameFile(inFd, outputPath)) {
-        report(std::string(outputPath) + ": is the input file; not overwritten");
+        report(outputPath, "is the input file; not overwritten");
         return kExitUsage;
     }
+    // Opened now, so that an output that cannot be written fails before the
+    // scan; emptied only with the first write, after the whole input was
+    // read: a run that fails or is interrupted before then leaves an
+    // existing file as it was.
     OutputBuffer out;
-    out.fd = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    out.fd = aboveStandardStreams(open(outputPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (out.fd < 0) {
-        report(std::string(outputPath) + ": " + std::strerror(errno));
+        report(outputPath, std::strerror(errno));
         return kExitFailure;
     }
-    std::string error;
-    int status = convertStream(fdReader(inFd), decl, out, error);
+    out.truncateFirst = true;
+    std::string error, warning;
+    int status = convertStream(fdReader(inFd), decl, out, error, warning);
     if (status != kExitOk) {
         // The scanner's own messages stand alone, without the program name.
-        (void)writeAll(2, error + "\n");
+        (void)writeAll(2, error);
+        (void)writeAll(2, "\n");
         close(out.fd);
         return status;
     }
     bool written = flushOutput(out);
     bool closed = close(out.fd) == 0;
     if (!written || !closed) {
-        report(std::string(outputPath) + ": " + std::strerror(written ? errno : out.error));
+        report(outputPath, std::strerror(written ? errno : out.error));
         return kExitFailure;
     }
+    if (!warning.empty()) report(warning);
     return kExitOk;
+}
+
+int run(int argc, char** argv) {
+    if (argc == 2) {
+        std::string_view only = argv[1];
+        if (only == "--help" || only == "-h") return printText(kUsage);
+        if (only == "--version") return printText("factconv " FACTCONV_VERSION "\n");
+    }
+    if (argc < 4) {
+        (void)writeAll(2, "Not enough input arguments: inputfile outputfile vocabulary!\n");
+        return kExitUsage;
+    }
+    Declarations decl;
+    std::string error = readDeclarations(std::vector<std::string>(argv + 3, argv + argc), decl);
+    if (!error.empty()) {
+        report(error);
+        return kExitUsage;
+    }
+    return convertFiles(argv[1], argv[2], decl);
 }
 
 }  // namespace
 
 int runFactconv(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return printText(kUsage);
-    if (args.size() == 1 && args[0] == "--version") {
-        return printText("factconv " FACTCONV_VERSION "\n");
-    }
-    if (args.size() < 3) {
-        (void)writeAll(2, "Not enough input arguments: inputfile outputfile vocabulary!\n");
-        return kExitUsage;
-    }
     try {
-        Declarations decl;
-        std::string error =
-            readDeclarations(std::vector<std::string>(args.begin() + 2, args.end()), decl);
-        if (!error.empty()) {
-            report(error);
-            return kExitUsage;
-        }
-        return convertFiles(argv[1], argv[2], decl);
+        return run(argc, argv);
     } catch (const std::bad_alloc&) {
         report("out of memory");
     } catch (const std::length_error& e) {

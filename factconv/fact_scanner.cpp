@@ -1,259 +1,354 @@
 // Longest-match scanning of facts over a growing buffer, block by block.
+//
+// Two conditions: between atoms (INITIAL) and inside an atom's argument list
+// (ARGS). An atom is kept in the buffer from the first byte of its name to
+// its closing ")", so that its texts can be handed over as views and its
+// first bytes quoted when it is dropped; between atoms only the token being
+// matched is kept, so a long comment or directive costs no memory.
 #include "fact_scanner.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "byte_class.h"
+#include "page_array.h"
+
+// Offsets of one argument text from the start of its atom.
+struct ArgSpan {
+    size_t begin;
+    size_t end;
+};
+
+struct Scanner {
+    Reader yyin;
+    // The bytes read so far; buffer[lim] is a zero byte, whose class stops
+    // every run of bytes, so only there is a refill checked for.
+    PageArray<char> buffer;
+    size_t pos = 0;    // next byte to match
+    size_t lim = 0;    // end of the bytes read so far
+    size_t mark = 0;   // first byte still needed: the atom or token in progress
+    uint64_t base = 0; // input offset of buffer[0]
+    // No '"' before this input offset starts a string: a string that found
+    // no closing quote before its line ended fails for every '"' it passed
+    // too, so none of them searches again.
+    uint64_t noStringBefore = 0;
+    bool atEnd = false;
+    // The atom in progress, in offsets from mark.
+    size_t nameEnd = 0;
+    std::vector<ArgSpan> args;
+    std::vector<std::string_view> views;  // its texts, for addAtom
+    ScanSummary summary;
+};
+
+void ScannerDeleter::operator()(Scanner* scanner) const { delete scanner; }
 
 namespace {
 
-// Room behind the input and behind the pending texts for fixed-size moves
-// and key loads that reach past the end of a match.
-constexpr size_t kPadding = 16;
+// Classes that start a token in each condition; every other byte is
+// skipped in one tight loop.
+constexpr std::array<bool, 256> startsIn(std::initializer_list<ByteClass> classes) {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        for (ByteClass k : classes) table[c] = table[c] || kByteClass[c] == k;
+    }
+    return table;
+}
+constexpr std::array<bool, 256> kInitialStart = startsIn({kLower, kMinus, kQuote, kHash, kPercent, kZero});
+constexpr std::array<bool, 256> kArgsStart =
+    startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote, kHash, kOpen, kClose, kZero});
 
-// Reads one more block behind lim, keeping the bytes from mark on (the match
-// in progress); earlier bytes are dropped and the buffer grows only when the
-// match itself fills it. Returns false at the end of the input or on failure.
+// Reads one more block behind lim, keeping the bytes from mark on; earlier
+// bytes are dropped and the buffer grows only when the kept bytes fill it.
+// Returns false at the end of the input or on a failure.
 bool refill(Scanner& s) {
     if (s.atEnd) return false;
     size_t block = s.yyin.blockSize;
-    if (s.capacity - s.lim < block && s.mark > 0) {
-        std::memmove(s.buffer.get(), s.buffer.get() + s.mark, s.lim - s.mark);
+    char* bytes = s.buffer.data();
+    if (s.mark > 0 && s.buffer.room - s.lim - 1 < block) {
+        std::memmove(bytes, bytes + s.mark, s.lim - s.mark);
         s.pos -= s.mark;
         s.lim -= s.mark;
+        s.base += s.mark;
         s.mark = 0;
-        s.buffer[s.lim] = 0;
     }
-    if (s.capacity - s.lim < block) {
-        size_t size = s.capacity * 2;
-        while (size - s.lim < block) size *= 2;
-        char* grown = new (std::nothrow) char[size + kPadding];
-        if (!grown) {
-            s.status = ScanStatus::bufferOverflow;
-            s.atEnd = true;
-            return false;
-        }
-        std::memcpy(grown, s.buffer.get(), s.lim + 1);
-        s.buffer.reset(grown);
-        s.capacity = size;
-    }
-    long n = readBlock(s.yyin, s.buffer.get() + s.lim);
-    if (n <= 0) {
-        if (n < 0) s.status = ScanStatus::readFailed;
+    s.buffer.setSize(s.lim);
+    try {
+        s.buffer.reserve(s.lim + block + 1);
+    } catch (const std::bad_alloc&) {
+        s.summary.status = ScanStatus::bufferOverflow;
         s.atEnd = true;
         return false;
     }
-    s.lim += static_cast<size_t>(n);
-    s.buffer[s.lim] = 0;
-    return true;
-}
-
-// Makes at least `count` bytes from pos available; false when the input ends first.
-bool ensureAhead(Scanner& s, size_t count) {
-    while (s.lim - s.pos < count) {
-        if (!refill(s)) return false;
+    bytes = s.buffer.data();
+    long n = readBlock(s.yyin, bytes + s.lim);
+    if (n <= 0) {
+        if (n < 0) s.summary.status = ScanStatus::readFailed;
+        s.atEnd = true;
+        bytes[s.lim] = 0;
+        return false;
     }
+    s.lim += static_cast<size_t>(n);
+    bytes[s.lim] = 0;
     return true;
 }
 
-// The zero byte at lim ends every run: only there is a refill checked for.
-template <bool (*inClass)(char)>
+// The byte k places after pos, reading more when needed; -1 past the end.
+int peek(Scanner& s, size_t k) {
+    while (s.pos + k >= s.lim) {
+        if (!refill(s)) return -1;
+    }
+    return static_cast<unsigned char>(s.buffer[s.pos + k]);
+}
+
+bool peekIs(Scanner& s, size_t k, ByteClass cls) {
+    int c = peek(s, k);
+    return c >= 0 && classOf(static_cast<char>(c)) == cls;
+}
+
+template <bool (*inRun)(char)>
 void skipWhile(Scanner& s) {
     for (;;) {
-        const char* bytes = s.buffer.get();
+        const char* bytes = s.buffer.data();
         size_t p = s.pos;
-        while (inClass(bytes[p])) ++p;
+        while (inRun(bytes[p])) ++p;
         s.pos = p;
         if (p < s.lim || !refill(s)) return;
     }
 }
 
-std::string_view matched(const Scanner& s) {
-    return std::string_view(s.buffer.get() + s.mark, s.pos - s.mark);
+bool endsStringByte(char c) {
+    ByteClass k = classOf(c);
+    return k == kQuote || k == kBackslash || k == kLineEnd || k == kZero;
 }
+bool inStringByte(char c) { return !endsStringByte(c); }
 
-// Whether the atom name `raw`, as read, is `stored` once capitalised.
-bool sameName(std::string_view stored, std::string_view raw) {
-    return stored.size() == raw.size() && stored[0] == raw[0] - 32 &&
-           std::memcmp(stored.data() + 1, raw.data() + 1, raw.size() - 1) == 0;
-}
-
-// INITIAL: a lower-case letter followed by name bytes.
-void scanAtomName(Scanner& s, RelationStore& store) {
-    s.mark = s.pos++;
-    skipWhile<isNameByte>(s);
-    std::string_view raw = matched(s);
-    // Facts of one predicate tend to come in runs: skip the lookup then.
-    if (store.current == kNoId || !sameName(textOf(store.strings, store.current), raw)) {
-        // Name bytes are never zero, and the input buffer has room behind them.
-        TextKey key = textKeyPadded(raw.data(), raw.size());
-        RecentName& recent = s.recentNames[mixKey(key.word) & (kRecentNames - 1)];
-        if (recent.id != kNoId && recent.key.word == key.word && recent.key.hashed == key.hashed &&
-            sameName(textOf(store.strings, recent.id), raw)) {
-            store.current = recent.id;
-        } else {
-            store.current = intern(store.strings, upperCase(raw, s.scratch));
-            recent = {key, store.current};
-        }
-    }
-    s.condition = Condition::ARGS;
-}
-
-// Copies the match to the pending texts, with room for a key load behind it.
-char* copyMatch(Scanner& s) {
-    PendingAtoms& p = s.pending;
-    size_t at = p.text.size(), n = s.pos - s.mark;
-    p.text.reserve(at + n + kPadding);
-    char* copy = p.text.data() + at;
-    const char* from = s.buffer.get() + s.mark;
-    // Both sides have kPadding bytes of room: a short match is copied with
-    // one fixed-size move.
-    if (n <= kPadding) {
-        std::memcpy(copy, from, kPadding);
-    } else {
-        std::memcpy(copy, from, n);
-    }
-    p.text.setSize(at + n);
-    return copy;
-}
-
-// ARGS: one or more name bytes, or digits ".." digits when that is longer.
-void scanArgument(Scanner& s, RelationStore& store) {
-    s.mark = s.pos;
-    bool range = false;
-    if (isDigitByte(s.buffer[s.pos])) {
-        skipWhile<isDigitByte>(s);
-        if (ensureAhead(s, 3) && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] == '.' &&
-            isDigitByte(s.buffer[s.pos + 2])) {
-            s.pos += 2;
-            skipWhile<isDigitByte>(s);
-            range = true;
-        }
-    }
-    // Without a complete range the name run goes on after the digits; a
-    // failed range leaves pos on the first '.', which is no name byte.
-    if (!range) skipWhile<isNameByte>(s);
-    // Copied as matched and capitalised in place: no scratch copy.
-    char* text = copyMatch(s);
-    size_t size = s.pos - s.mark;
-    if (!range && isLowerByte(text[0])) text[0] = static_cast<char>(text[0] - 32);
-    // Arguments are name bytes, digits and dots: never a zero byte.
-    TextKey key = textKeyPadded(text, size);
-    prefetchText(store.strings, key);
-    PendingAtoms& p = s.pending;
-    p.ends.push_back(static_cast<uint32_t>(p.text.size()));
-    p.keys.push_back(key);
-}
-
-// Stores the pending closed atoms in order, as insertTuple would have one
-// by one.
-void storePending(Scanner& s, RelationStore& store) {
-    PendingAtoms& p = s.pending;
-    size_t arg = 0;
-    uint32_t start = 0;
-    for (size_t a = 0; a < p.names.size(); ++a) {
-        store.currel.clear();
-        for (uint32_t k = 0; k < p.counts[a]; ++k, ++arg) {
-            std::string_view text(p.text.data() + start, p.ends[arg] - start);
-            store.currel.push_back(internKeyed(store.strings, text, p.keys[arg]));
-            start = p.ends[arg];
-        }
-        store.current = p.names[a];
-        insertTuple(store);
-    }
-    store.currel.clear();
-    // Arguments of an atom still open stay pending.
-    size_t rest = p.text.size() - start;
-    if (rest > 0) std::memmove(p.text.data(), p.text.data() + start, rest);
-    p.text.truncate(rest);
-    p.ends.erase(p.ends.begin(), p.ends.begin() + static_cast<std::ptrdiff_t>(arg));
-    for (uint32_t& e : p.ends) e -= start;
-    p.keys.erase(p.keys.begin(), p.keys.begin() + static_cast<std::ptrdiff_t>(arg));
-    p.names.clear();
-    p.counts.clear();
-    p.closedArgs = 0;
-}
-
-// INITIAL: "%" up to and including a newline. Without a newline before the
-// end of the input the match falls back to skipping the "%" alone.
-void scanComment(Scanner& s) {
-    s.mark = s.pos++;
+// A string at pos: '"', then escapes (a backslash and any byte but a line
+// end) and bytes other than '"', backslash and line ends, then '"'. Moves
+// pos behind it and returns true, or leaves pos and returns false.
+bool scanString(Scanner& s) {
+    if (s.base + s.pos < s.noStringBefore) return false;
+    size_t k = 1;
     for (;;) {
-        const char* bytes = s.buffer.get();
-        const void* newline = std::memchr(bytes + s.pos, '\n', s.lim - s.pos);
-        if (newline) {
-            s.pos = static_cast<size_t>(static_cast<const char*>(newline) - bytes) + 1;
+        const char* bytes = s.buffer.data();
+        size_t p = s.pos + k;
+        while (inStringByte(bytes[p])) ++p;
+        k = p - s.pos;
+        int c = peek(s, k);
+        if (c == '"') {
+            s.pos += k + 1;
+            return true;
+        }
+        if (c == '\\') {
+            int escaped = peek(s, k + 1);
+            ++k;
+            if (escaped < 0 || escaped == '\n' || escaped == '\r') {
+                s.noStringBefore = s.base + s.pos + k;
+                return false;
+            }
+            ++k;
+        } else if (c < 0 || c == '\n' || c == '\r') {
+            s.noStringBefore = s.base + s.pos + k;
+            return false;
+        } else {
+            ++k;  // a zero byte of the input, or the first byte of a new block
+        }
+    }
+}
+
+// A comment or directive: up to and including the next LF, or to the end.
+void skipLine(Scanner& s) {
+    for (;;) {
+        const char* bytes = s.buffer.data();
+        const void* lf = std::memchr(bytes + s.pos, '\n', s.lim - s.pos);
+        if (lf) {
+            s.pos = static_cast<size_t>(static_cast<const char*>(lf) - bytes) + 1;
             return;
         }
         s.pos = s.lim;
-        if (!refill(s)) break;
+        s.mark = s.pos;
+        if (!refill(s)) return;
     }
-    s.noNewlineToEnd = true;
-    s.pos = s.mark + 1;
 }
 
-void closeAtom(Scanner& s, RelationStore& store) {
+void addArg(Scanner& s, size_t start) { s.args.push_back({start, s.pos - s.mark}); }
+
+// ARGS: a word ('-' and a letter or digit, or a name byte, then name bytes
+// and primes) or a range (['-'] digits ".." ['-'] digits), the longer.
+void scanWord(Scanner& s) {
+    size_t start = s.pos - s.mark;
+    if (s.buffer[s.pos] == '-') ++s.pos;
+    if (isDigitByte(s.buffer[s.pos])) {
+        skipWhile<isDigitByte>(s);
+        if (peek(s, 0) == '.' && peek(s, 1) == '.') {
+            size_t k = peek(s, 2) == '-' ? 3 : 2;
+            if (peekIs(s, k, kDigit)) {
+                s.pos += k;
+                skipWhile<isDigitByte>(s);
+                addArg(s, start);
+                return;
+            }
+        }
+    }
+    skipWhile<isWordByte>(s);
+    addArg(s, start);
+}
+
+// The first letter of a name or word as stored: capitalised, after a '-'.
+void capitalise(char* text, size_t size) {
+    size_t first = size > 0 && text[0] == '-' ? 1 : 0;
+    if (first < size && isLowerByte(text[first])) text[first] = static_cast<char>(text[first] - 32);
+}
+
+// The atom from mark to pos is complete: stored, or counted when it held a
+// compound argument.
+void completeAtom(Scanner& s, RelationStore& store, bool compound) {
+    char* atom = s.buffer.data() + s.mark;
+    if (compound) {
+        constexpr size_t kQuoted = 81;  // enough to tell that the warning must cut it
+        if (s.summary.compoundFacts++ == 0)
+            s.summary.firstCompound.assign(atom, std::min(kQuoted, s.pos - s.mark));
+        return;
+    }
+    capitalise(atom, s.nameEnd);
+    s.views.clear();
+    for (const ArgSpan& arg : s.args) {
+        capitalise(atom + arg.begin, arg.end - arg.begin);
+        s.views.emplace_back(atom + arg.begin, arg.end - arg.begin);
+    }
+    addAtom(store, std::string_view(atom, s.nameEnd), s.views);
+}
+
+// ARGS, from just behind the "(" to the ")" that closes the atom.
+void scanArgs(Scanner& s, RelationStore& store) {
+    s.args.clear();
+    size_t depth = 0;
+    bool compound = false;
+    for (;;) {
+        const char* bytes = s.buffer.data();
+        size_t p = s.pos;
+        while (!kArgsStart[static_cast<unsigned char>(bytes[p])]) ++p;
+        s.pos = p;
+        size_t start = p - s.mark;
+        switch (classOf(bytes[p])) {
+            case kZero:
+                if (p < s.lim) {
+                    ++s.pos;  // a zero byte of the input
+                } else if (!refill(s)) {
+                    return;  // an atom open at the end is dropped
+                }
+                break;
+            case kClose:
+                ++s.pos;
+                if (depth == 0) {
+                    completeAtom(s, store, compound);
+                    return;
+                }
+                --depth;
+                break;
+            case kOpen:
+                ++s.pos;
+                ++depth;
+                compound = true;
+                break;
+            case kQuote:
+                if (scanString(s)) {
+                    addArg(s, start);
+                } else {
+                    ++s.pos;
+                }
+                break;
+            case kHash:
+                if ((peek(s, 1) == 'i' && peek(s, 2) == 'n' && peek(s, 3) == 'f') ||
+                    (peek(s, 1) == 's' && peek(s, 2) == 'u' && peek(s, 3) == 'p')) {
+                    s.pos += 4;
+                    addArg(s, start);
+                } else {
+                    ++s.pos;
+                }
+                break;
+            case kMinus:
+                if (peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit)) {
+                    scanWord(s);
+                } else {
+                    ++s.pos;
+                }
+                break;
+            default:
+                scanWord(s);
+                break;
+        }
+    }
+}
+
+// INITIAL: an atom name at pos, ['-'] a-z then name bytes and primes. With
+// only blanks and line ends before a "(", its arguments follow; otherwise
+// it is an atom without arguments and scanning goes on at that byte.
+void scanAtom(Scanner& s, RelationStore& store) {
+    s.mark = s.pos;
+    if (s.buffer[s.pos] == '-') ++s.pos;
+    skipWhile<isWordByte>(s);
+    s.nameEnd = s.pos - s.mark;
+    skipWhile<isGapByte>(s);
+    if (peek(s, 0) != '(') {
+        s.args.clear();
+        completeAtom(s, store, false);
+        return;
+    }
     ++s.pos;
-    PendingAtoms& p = s.pending;
-    p.names.push_back(store.current);
-    p.counts.push_back(static_cast<uint32_t>(p.ends.size() - p.closedArgs));
-    p.closedArgs = p.ends.size();
-    if (p.names.size() >= 64) storePending(s, store);
-    s.condition = Condition::INITIAL;
+    scanArgs(s, store);
 }
 
 }  // namespace
 
-Scanner makeScanner(Reader reader) {
-    Scanner s;
-    s.yyin = reader;
-    s.capacity = 2 * reader.blockSize;
-    s.buffer = std::make_unique<char[]>(s.capacity + kPadding);
+ScannerPtr makeScanner(Reader reader) {
+    ScannerPtr s(new Scanner);
+    s->yyin = reader;
+    s->buffer.reserve(2 * reader.blockSize + 1);
+    s->buffer[0] = 0;
     return s;
 }
 
-ScanStatus yylex(Scanner& s, RelationStore& store) {
+ScanSummary yylex(Scanner& s, RelationStore& store) {
     for (;;) {
-        // Newlines, punctuation and any other byte that starts nothing in
-        // this condition are skipped in one tight run.
-        uint8_t stop = s.condition == Condition::INITIAL ? kInitialStop : kArgsStop;
-        const char* bytes = s.buffer.get();
+        s.mark = s.pos;
+        const char* bytes = s.buffer.data();
         size_t p = s.pos;
-        while (!(kByteClass[static_cast<unsigned char>(bytes[p])] & stop)) ++p;
+        while (!kInitialStart[static_cast<unsigned char>(bytes[p])]) ++p;
         s.pos = p;
-        if (p == s.lim) {
-            s.mark = p;
-            if (!refill(s)) break;
-            continue;
-        }
-        char c = bytes[p];
-        if (c == 0) {
-            ++s.pos;  // a zero byte of the input starts nothing
-        } else if (s.condition == Condition::INITIAL) {
-            if (c != '%') {
-                scanAtomName(s, store);
-            } else if (!s.noNewlineToEnd) {
-                scanComment(s);
-            } else {
-                ++s.pos;
-            }
-        } else if (c == ')') {
-            closeAtom(s, store);
-        } else {
-            scanArgument(s, store);
+        switch (classOf(bytes[p])) {
+            case kZero:
+                if (p < s.lim) {
+                    ++s.pos;  // a zero byte of the input
+                } else {
+                    s.mark = p;
+                    if (!refill(s)) return std::move(s.summary);
+                }
+                break;
+            case kPercent:
+            case kHash:
+                skipLine(s);
+                break;
+            case kQuote:
+                s.mark = p;
+                if (!scanString(s)) ++s.pos;
+                break;
+            case kMinus:
+                s.mark = p;
+                if (peekIs(s, 1, kLower)) {
+                    scanAtom(s, store);
+                } else {
+                    ++s.pos;
+                }
+                break;
+            default:
+                scanAtom(s, store);
+                break;
         }
     }
-    // An atom still open at the end is dropped; what it read is left in
-    // currel, as a scanner that stores each atom at once would leave it.
-    uint32_t name = store.current;
-    storePending(s, store);
-    store.current = name;
-    for (size_t k = 0, start = 0; k < s.pending.ends.size(); start = s.pending.ends[k++]) {
-        std::string_view text(s.pending.text.data() + start, s.pending.ends[k] - start);
-        store.currel.push_back(intern(store.strings, text));
-    }
-    return s.status;
 }
 
 const char* scanMessage(ScanStatus status) {
@@ -263,11 +358,4 @@ const char* scanMessage(ScanStatus status) {
         case ScanStatus::ok: break;
     }
     return "";
-}
-
-std::string_view upperCase(std::string_view yytext, std::string& scratch) {
-    if (yytext.empty() || !isLowerByte(yytext[0])) return yytext;
-    scratch.assign(yytext);
-    scratch[0] = static_cast<char>(scratch[0] - 32);
-    return scratch;
 }

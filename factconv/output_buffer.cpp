@@ -1,6 +1,7 @@
 // Buffered output with every write checked.
 #include "output_buffer.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,12 @@ void reserveOutput(OutputBuffer& out, size_t count) {
 
 bool flushOutput(OutputBuffer& out) {
     if (out.fd < 0) return true;
+    if (out.truncateFirst && out.error == 0) {
+        // Devices and pipes hold no old content, and refuse ftruncate.
+        out.truncateFirst = false;
+        struct stat st;
+        if (fstat(out.fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(out.fd, 0) != 0)) out.error = errno;
+    }
     size_t done = 0;
     while (out.error == 0 && done < out.used) {
         ssize_t n = write(out.fd, out.data.get() + done, out.used - done);

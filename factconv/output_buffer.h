@@ -12,6 +12,7 @@ struct OutputBuffer {
     size_t used = 0;
     size_t capacity = 0;
     int error = 0;  // errno of the first failed write; later output is dropped
+    bool truncateFirst = false;  // a regular file at fd is emptied just before the first write
 };
 
 // Makes room for count more bytes, writing out or growing the buffer.
@@ -26,21 +27,6 @@ inline void put(OutputBuffer& out, std::string_view text) {
     } else {
         std::memcpy(at, text.data(), text.size());
     }
-    out.used += text.size();
-}
-
-// The fixed move of putPadded.
-inline constexpr size_t kPaddedMove = 16;
-
-// put for a text followed by at least kPaddedMove readable bytes, as the
-// interned texts are: a short one is copied by one fixed-size move.
-inline void putPadded(OutputBuffer& out, std::string_view text) {
-    constexpr size_t kMove = kPaddedMove;
-    if (text.size() > kMove || out.capacity - out.used < kMove) {
-        put(out, text);
-        return;
-    }
-    std::memcpy(out.data.get() + out.used, text.data(), kMove);
     out.used += text.size();
 }
 

@@ -1,20 +1,106 @@
-// Appending tuples to the store and filling the type domains.
+// Which names matter, and appending the tuples of those that do.
 #include "relation_store.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
+
+#include "keyed_hash.h"
+#include "numeric_value.h"
+
+// A name that atoms may carry and that the output can see: through its own
+// relation, or through the type domains that its arguments fill.
+struct NameEntry {
+    std::string name;
+    uint32_t relation = kNoId;       // its own relation, or kNoId when only its domains are seen
+    std::vector<uint32_t> domains;   // per argument position: the relation of its type, or kNoId
+    // Filled once all names are known: which of the above keep tuples, and
+    // so need the ids of the atom's texts.
+    bool ownKept = false;
+    std::vector<uint32_t> keptDomains;  // per position: a relation that keeps tuples, or kNoId
+};
+
+// Atoms whose texts wait to be interned. Those lookups land at random
+// places of a large index; one at a time each would wait for memory on its
+// own, so a batch is hashed and its slots prefetched first, and stored after.
+inline constexpr size_t kBatchAtoms = 64;
+
+struct PendingArg {
+    size_t begin;    // in Batch::text
+    size_t size;
+    uint64_t hash;
+    bool kept;       // its id is needed
+    uint32_t copy;   // the stored text it will likely be compared with (copyOf)
+};
+
+struct PendingAtom {
+    const NameEntry* entry;
+    size_t firstArg;  // in Batch::args
+    size_t argCount;
+};
+
+struct Batch {
+    std::string text;  // the texts of the pending atoms, back to back
+    std::vector<PendingArg> args;
+    std::vector<PendingAtom> atoms;
+};
+
+struct AtomIntake {
+    std::vector<NameEntry> entries;
+    // Open addressing by the keyed hash, at most half full: entry + 1, 0 when empty.
+    std::vector<uint32_t> slots;
+    HashKey hashKey = randomHashKey();
+    // Facts of one name mostly come in runs: the last name looked up and what it found.
+    std::string lastName;
+    const NameEntry* last = nullptr;
+    bool lastValid = false;
+    std::vector<uint32_t> ids;  // the ids of the atom being stored
+    Batch batch;
+};
+
+RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {}
+RelationStore::~RelationStore() = default;
+RelationStore::RelationStore(RelationStore&&) noexcept = default;
+RelationStore& RelationStore::operator=(RelationStore&&) noexcept = default;
 
 namespace {
 
-// Index of the list of key id in data, created empty when absent.
-uint32_t listFor(RelationStore& store, uint32_t id) {
-    uint32_t slot = findId(store.dataOf, id);
-    if (slot == kNoId) {
-        slot = static_cast<uint32_t>(store.data.size());
-        insertId(store.dataOf, id, slot);
-        store.data.emplace_back();
+// The slot of name, or the empty slot where it would go.
+size_t slotOf(const AtomIntake& intake, std::string_view name) {
+    size_t mask = intake.slots.size() - 1;
+    for (size_t slot = static_cast<size_t>(keyedHash(intake.hashKey, name)) & mask;; slot = (slot + 1) & mask) {
+        uint32_t at = intake.slots[slot];
+        if (at == 0 || intake.entries[at - 1].name == name) return slot;
     }
-    return slot;
+}
+
+NameEntry* findEntry(AtomIntake& intake, std::string_view name) {
+    if (intake.entries.empty()) return nullptr;
+    uint32_t at = intake.slots[slotOf(intake, name)];
+    return at == 0 ? nullptr : &intake.entries[at - 1];
+}
+
+NameEntry& entryFor(AtomIntake& intake, std::string_view name) {
+    if (NameEntry* found = findEntry(intake, name)) return *found;
+    if ((intake.entries.size() + 1) * 2 > intake.slots.size()) {
+        intake.slots.assign(std::max<size_t>(16, intake.slots.size() * 2), 0);
+        for (size_t e = 0; e < intake.entries.size(); ++e)
+            intake.slots[slotOf(intake, intake.entries[e].name)] = static_cast<uint32_t>(e + 1);
+    }
+    intake.entries.emplace_back();
+    intake.entries.back().name = name;
+    intake.slots[slotOf(intake, name)] = static_cast<uint32_t>(intake.entries.size());
+    return intake.entries.back();
+}
+
+uint32_t relationFor(RelationStore& store, std::string_view name) {
+    NameEntry& entry = entryFor(*store.intake, name);
+    if (entry.relation == kNoId) {
+        entry.relation = static_cast<uint32_t>(store.relations.size());
+        store.relations.emplace_back();
+        store.relations.back().name = name;
+    }
+    return entry.relation;
 }
 
 // A tuple of another arity than the list's first.
@@ -28,7 +114,7 @@ uint32_t listFor(RelationStore& store, uint32_t id) {
     ++list.count;
 }
 
-inline void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
+void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
     if (list.elems.size() + tuple.size() >= kNoId || list.count == kNoId - 1)
         throw std::length_error("too many tuples for one symbol");
     if (list.count == 0) list.arity = static_cast<uint32_t>(tuple.size());
@@ -44,64 +130,135 @@ inline void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
     ++list.count;
 }
 
-// Points the cache of insertTuple at the name of the atom being stored.
-void lookUpCurrent(RelationStore& store) {
-    auto& last = store.last;
-    last.name = store.current;
-    last.list = listFor(store, store.current);
-    uint32_t typed = findId(store.typesOf, store.current);
-    last.types = typed == kNoId ? nullptr : &store.types[typed];
-    last.typeLists.clear();
-    if (last.types) {
-        for (uint32_t type : *last.types) last.typeLists.push_back(findId(store.dataOf, type));
-    }
+void noteValue(Relation& relation, std::span<const std::string_view> args) {
+    int32_t value = args.empty() ? 0 : numericValue(args[0]);
+    relation.least = std::min(relation.least, value);
+    relation.greatest = std::max(relation.greatest, value);
+}
+
+// The entry of the atom name, or nullptr when nothing of its atoms is seen.
+const NameEntry* lookUpName(AtomIntake& intake, std::string_view name) {
+    if (intake.lastValid && name == intake.lastName) return intake.last;
+    intake.last = findEntry(intake, name);
+    intake.lastName.assign(name);
+    intake.lastValid = true;
+    return intake.last;
 }
 
 }  // namespace
 
-void declareTypes(RelationStore& store, std::string_view name,
-                  const std::vector<std::string>& typeNames) {
-    uint32_t id = intern(store.strings, name);
-    uint32_t slot = findId(store.typesOf, id);
-    if (slot == kNoId) {
-        slot = static_cast<uint32_t>(store.types.size());
-        insertId(store.typesOf, id, slot);
-        store.types.emplace_back();
+RelationStore makeStore(const Declarations& decl) {
+    RelationStore store;
+    for (const std::string& name : decl.symbols) store.relations[relationFor(store, name)].keepsTuples = true;
+    for (const auto& [name, bounds] : decl.ranges) {
+        (void)name;
+        store.relations[relationFor(store, bounds.lower)].isBound = true;
+        store.relations[relationFor(store, bounds.upper)].isBound = true;
     }
-    std::vector<uint32_t>& list = store.types[slot];
-    store.last.name = kNoId;  // its type lists may have changed
-    for (const std::string& type : typeNames) list.push_back(intern(store.strings, type));
+    // A type's domain matters only when the type is itself a name that the
+    // output sees; the positions up to the last such type are kept.
+    for (const auto& [name, typeNames] : decl.types) {
+        std::vector<uint32_t> domains;
+        for (const std::string& type : typeNames) {
+            NameEntry* seen = findEntry(*store.intake, type);
+            domains.push_back(seen ? seen->relation : kNoId);
+        }
+        while (!domains.empty() && domains.back() == kNoId) domains.pop_back();
+        if (!domains.empty()) entryFor(*store.intake, name).domains = std::move(domains);
+    }
+    for (NameEntry& entry : store.intake->entries) {
+        entry.ownKept = entry.relation != kNoId && store.relations[entry.relation].keepsTuples;
+        for (uint32_t domain : entry.domains)
+            entry.keptDomains.push_back(domain != kNoId && store.relations[domain].keepsTuples ? domain : kNoId);
+    }
+    return store;
 }
 
-void insertTuple(RelationStore& store) {
-    auto& last = store.last;
-    if (store.current != last.name) lookUpCurrent(store);
-    appendTuple(store.data[last.list], store.currel);
-    if (!last.types) return;
-    size_t positions = std::min(last.types->size(), store.currel.size());
+namespace {
+
+// Interns the kept texts of the batch and appends the tuples, in the order
+// the atoms came.
+void storeBatch(RelationStore& store) {
+    AtomIntake& intake = *store.intake;
+    Batch& batch = intake.batch;
+    std::vector<uint32_t>& ids = intake.ids;
+    // The slots have arrived by now; the stored copies of long texts are
+    // loaded for the whole batch before any is compared.
+    for (PendingArg& arg : batch.args) {
+        arg.copy = arg.kept ? copyOf(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId;
+        prefetchOffsets(store.texts, arg.copy);
+    }
+    for (const PendingArg& arg : batch.args) prefetchCopy(store.texts, arg.copy);
+    for (const PendingAtom& atom : batch.atoms) {
+        ids.clear();
+        for (size_t a = atom.firstArg; a < atom.firstArg + atom.argCount; ++a) {
+            const PendingArg& arg = batch.args[a];
+            ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash)
+                                   : kNoId);
+        }
+        const NameEntry& entry = *atom.entry;
+        if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids);
+        size_t positions = std::min(entry.keptDomains.size(), ids.size());
+        for (size_t i = 0; i < positions; ++i) {
+            if (entry.keptDomains[i] != kNoId)
+                appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&ids[i], 1));
+        }
+    }
+    batch.text.clear();
+    batch.args.clear();
+    batch.atoms.clear();
+}
+
+}  // namespace
+
+void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args) {
+    AtomIntake& intake = *store.intake;
+    const NameEntry* entry = lookUpName(intake, name);
+    if (!entry) return;
+    // Whether a name is a key and its least and greatest values depend on
+    // no order: they are noted at once.
+    if (entry->relation != kNoId) {
+        Relation& own = store.relations[entry->relation];
+        own.exists = true;
+        if (own.isBound) noteValue(own, args);
+    }
+    size_t positions = std::min(entry->domains.size(), args.size());
+    bool anyKept = entry->ownKept;
     for (size_t i = 0; i < positions; ++i) {
-        uint32_t& list = last.typeLists[i];
-        if (list == kNoId) list = listFor(store, (*last.types)[i]);
-        appendTuple(store.data[list], std::span<const uint32_t>(&store.currel[i], 1));
+        if (entry->domains[i] == kNoId) continue;
+        Relation& domain = store.relations[entry->domains[i]];
+        domain.exists = true;
+        if (domain.isBound) noteValue(domain, args.subspan(i, 1));
+        anyKept = anyKept || entry->keptDomains[i] != kNoId;
     }
+    if (!anyKept) return;
+    Batch& batch = intake.batch;
+    batch.atoms.push_back({entry, batch.args.size(), args.size()});
+    for (size_t i = 0; i < args.size(); ++i) {
+        bool kept = entry->ownKept || (i < entry->keptDomains.size() && entry->keptDomains[i] != kNoId);
+        uint64_t hash = 0;
+        if (kept) {
+            hash = hashText(store.texts, args[i]);
+            prefetchText(store.texts, hash);
+        }
+        batch.args.push_back({batch.text.size(), args[i].size(), hash, kept, kNoId});
+        batch.text.append(args[i]);
+    }
+    if (batch.atoms.size() == kBatchAtoms) storeBatch(store);
 }
 
-void endScan(RelationStore& store) {
-    forEachId(store.dataOf, [&](uint32_t id, uint32_t slot) { store.dataByName.emplace(textOf(store.strings, id), slot); });
-    dropIndex(store.strings);
-    store.scanEnded = true;
+void finishAtoms(RelationStore& store) {
+    storeBatch(store);
+    dropIndex(store.texts);
 }
 
-uint32_t findData(const RelationStore& store, std::string_view name) {
-    if (store.scanEnded) {
-        auto found = store.dataByName.find(name);
-        return found == store.dataByName.end() ? kNoId : found->second;
-    }
-    uint32_t id = findString(store.strings, name);
-    return id == kNoId ? kNoId : findId(store.dataOf, id);
+Relation* findRelation(RelationStore& store, std::string_view name) {
+    NameEntry* entry = findEntry(*store.intake, name);
+    return entry && entry->relation != kNoId ? &store.relations[entry->relation] : nullptr;
 }
 
 std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k) {
+    if (!list.order.empty()) k = list.order[k];
     if (list.ends.empty()) return {list.elems.data() + size_t{k} * list.arity, list.arity};
     uint32_t begin = k == 0 ? 0 : list.ends[k - 1];
     return {list.elems.data() + begin, list.ends[k] - begin};

@@ -1,66 +1,71 @@
-// The relation store: per symbol name its argument tuples, per declared
-// symbol the type names whose domains its arguments fill.
+// The relation store: for every name that the structure can show, what it
+// shows of the facts. Only declared symbols are written and only the texts
+// of range bounds are looked up, so the facts of any other name leave no
+// trace: they are neither stored nor interned.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
-#include "id_map.h"
+#include "declarations.h"
 #include "page_array.h"
 #include "string_table.h"
 
-// The tuples of one key as ids in one flat array. While all tuples have the
-// same arity, tuple k is elems[k*arity, (k+1)*arity) and ends stays empty;
-// the first tuple of another arity switches to explicit end offsets.
+// The tuples of one name as ids in one flat array. While all tuples have the
+// same arity, stored tuple s is elems[s*arity, (s+1)*arity) and ends stays
+// empty; the first tuple of another arity switches to explicit end offsets.
+// Tuple k is stored tuple k, or order[k] once the writer has sorted a list
+// that it does not rewrite in place.
 struct TupleList {
     PageArray<uint32_t> elems;
     PageArray<uint32_t> ends;
+    PageArray<uint32_t> order;
     uint32_t count = 0;
     uint32_t arity = 0;
 };
 
-struct RelationStore {
-    StringTable strings;
-    std::vector<TupleList> data;         // tuple lists, in order of creation
-    IdMap dataOf;                        // name id -> index in data
-    std::vector<std::vector<uint32_t>> types;  // type name ids of a typed symbol
-    IdMap typesOf;                       // name id -> index in types
-    // Keys of data by name, filled by endScan, which frees the string index:
-    // afterwards only the writer looks names up, and only keys of data.
-    std::unordered_map<std::string_view, uint32_t> dataByName;
-    bool scanEnded = false;
-    uint32_t current = kNoId;            // name of the atom being scanned
-    std::vector<uint32_t> currel;        // its argument texts so far
-    // What insertTuple last looked up for a name: facts of one predicate
-    // mostly come in runs. The lists of the types are kNoId until their
-    // first value creates them.
-    struct {
-        uint32_t name = kNoId;
-        uint32_t list = kNoId;
-        const std::vector<uint32_t>* types = nullptr;
-        std::vector<uint32_t> typeLists;
-    } last;
+// What the output can see of one name.
+struct Relation {
+    std::string name;
+    bool exists = false;       // a tuple was added: the name is a key of the facts
+    bool keepsTuples = false;  // a declared symbol: its tuples are written
+    bool isBound = false;      // a range bound text: its least and greatest values are
+    TupleList tuples;
+    // Over the numeric values of the first elements (0 for an empty tuple).
+    int32_t least = INT32_MAX;
+    int32_t greatest = INT32_MIN;
 };
 
-// Appends the type names to the argument types of symbol name.
-void declareTypes(RelationStore& store, std::string_view name,
-                  const std::vector<std::string>& typeNames);
+struct AtomIntake;  // the names that matter and the caches of addAtom
 
-// Adds the tuple currel to data[current] and each argument to the domain of
-// its position's type (positions beyond the declared types add nothing).
-void insertTuple(RelationStore& store);
+struct RelationStore {
+    StringTable texts;                 // elements of kept tuples
+    std::vector<Relation> relations;   // one per declared symbol or bound text
+    std::unique_ptr<AtomIntake> intake;
 
-// Called once the scan is over: frees the string index, which is by far the
-// largest structure that the writer does not need, after noting the names of
-// the keys of data. No text may be interned afterwards.
-void endScan(RelationStore& store);
+    RelationStore();
+    ~RelationStore();
+    RelationStore(RelationStore&&) noexcept;
+    RelationStore& operator=(RelationStore&&) noexcept;
+};
 
-// Returns the index in data of the tuples of name, or kNoId when it has none.
-uint32_t findData(const RelationStore& store, std::string_view name);
+// A store for the names that decl declares, with their argument types and
+// range bounds.
+RelationStore makeStore(const Declarations& decl);
 
-// Returns tuple k of list.
+// Adds the atom `name(args)` (texts as stored: capitalised, signs kept): its
+// tuple to its name, and each argument to the domain of its position's type
+// (positions beyond the declared types add nothing).
+void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args);
+
+// Ends the adding of atoms and frees what only adding needed.
+void finishAtoms(RelationStore& store);
+
+// The relation of name, or nullptr when the output cannot see that name.
+Relation* findRelation(RelationStore& store, std::string_view name);
+
+// Tuple k of list.
 std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k);

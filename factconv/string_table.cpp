@@ -4,27 +4,50 @@
 #include <cstring>
 #include <stdexcept>
 
-uint64_t hashBytes(std::string_view text) {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
-    const char* p = text.data();
-    size_t left = text.size();
-    for (; left >= 8; p += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
-        h ^= h >> 29;
-    }
-    uint64_t word = 0;
-    std::memcpy(&word, p, left);
-    h = (h ^ word) * 0xbf58476d1ce4e5b9ull;
-    h ^= h >> 32;
-    return h;
-}
+#include "prefetch.h"
 
 namespace {
 
-uint64_t slotWord(const IndexSlot& slot) { return uint64_t{slot.keyHigh} << 32 | slot.keyLow; }
+constexpr uint32_t kLongKey = uint32_t{1} << 31;
+constexpr size_t kShortText = 7;
 
+// A short text packed with its length, or the hash of a longer one.
+struct TextKey {
+    uint64_t word;
+    bool hashed;
+};
+
+TextKey keyOf(std::string_view text, uint64_t hash) {
+    if (text.size() > kShortText) return {hash, true};
+    uint64_t word = uint64_t{text.size()} << 56;
+    for (size_t i = 0; i < text.size(); ++i) word |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return {word, false};
+}
+
+// The slot holding text, or the empty slot where it would go.
+size_t probeSlot(const StringTable& table, std::string_view text, TextKey key, uint64_t hash) {
+    size_t mask = table.index.size() - 1;
+    uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
+    for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot& at = table.index[slot];
+        if (at.entry == 0) return slot;
+        if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
+            (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
+            return slot;
+    }
+}
+
+// The hash of the text whose key is word: a hashed key is its hash, and a
+// short text is its key, so no text is read back from the arena.
+uint64_t hashOfKey(const StringTable& table, uint64_t word, bool hashed) {
+    if (hashed) return word;
+    char text[kShortText];
+    size_t size = static_cast<size_t>(word >> 56);
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(word >> (8 * i));
+    return keyedHash(table.hashKey, std::string_view(text, size));
+}
+
+// Doubles the index.
 void growIndex(StringTable& table) {
     size_t oldSize = table.index.size();
     PageArray<IndexSlot> old = std::move(table.index);
@@ -32,7 +55,8 @@ void growIndex(StringTable& table) {
     size_t mask = table.index.size() - 1;
     for (size_t i = 0; i < oldSize; ++i) {
         if (old[i].entry == 0) continue;
-        size_t slot = homeSlot(table, slotWord(old[i]));
+        uint64_t word = uint64_t{old[i].keyHigh} << 32 | old[i].keyLow;
+        size_t slot = static_cast<size_t>(hashOfKey(table, word, (old[i].entry & kLongKey) != 0)) & mask;
         while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
         table.index[slot] = old[i];
     }
@@ -40,15 +64,40 @@ void growIndex(StringTable& table) {
 
 }  // namespace
 
-uint32_t intern(StringTable& table, std::string_view text) {
-    return internKeyed(table, text, textKey(text));
+void prefetchText(const StringTable& table, uint64_t hash) {
+    if (table.index.size() == 0) return;
+    // A probe often goes on to the next slots, which may lie in the next line.
+    const char* slot = reinterpret_cast<const char*>(&table.index[static_cast<size_t>(hash) & (table.index.size() - 1)]);
+    prefetchLine(slot);
+    prefetchLine(slot + 2 * sizeof(IndexSlot));
 }
 
-uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
+uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash) {
+    if (text.size() <= kShortText || table.index.size() == 0) return kNoId;
+    size_t mask = table.index.size() - 1;
+    uint32_t low = static_cast<uint32_t>(hash), high = static_cast<uint32_t>(hash >> 32);
+    for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot& at = table.index[slot];
+        if (at.entry == 0) return kNoId;
+        if (at.keyLow == low && at.keyHigh == high && (at.entry & kLongKey) != 0) return (at.entry & ~kLongKey) - 1;
+    }
+}
+
+void prefetchOffsets(const StringTable& table, uint32_t id) {
+    if (id != kNoId) prefetchLine(table.starts.data() + id);
+}
+
+void prefetchCopy(const StringTable& table, uint32_t id) {
+    if (id != kNoId) prefetchLine(table.bytes.data() + table.starts[id]);
+}
+
+uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) {
+    TextKey key = keyOf(text, hash);
     // A load of at most three quarters keeps probe runs short.
     if ((textCount(table) + 1) * 4 > table.index.size() * 3) growIndex(table);
-    size_t slot = probeSlot(table, text, key);
+    size_t slot = probeSlot(table, text, key, hash);
     IndexSlot& at = table.index[slot];
+    if (at.entry != 0) return (at.entry & ~kLongKey) - 1;
     size_t count = textCount(table);
     if (count + 1 >= kLongKey || table.bytes.size() + text.size() > UINT32_MAX)
         throw std::length_error("too many distinct texts");
@@ -62,10 +111,4 @@ uint32_t addKeyed(StringTable& table, std::string_view text, TextKey key) {
     return id;
 }
 
-void dropIndex(StringTable& table) {
-    table.index = PageArray<IndexSlot>();
-}
-
-uint32_t findString(const StringTable& table, std::string_view text) {
-    return findKeyed(table, text, textKey(text));
-}
+void dropIndex(StringTable& table) { table.index = PageArray<IndexSlot>(); }

@@ -2,14 +2,12 @@
 #include "structure_writer.h"
 
 #include <charconv>
-#include <optional>
+#include <cstring>
 #include <vector>
 
 #include "numeric_value.h"
 #include "prefetch.h"
 #include "tuple_order.h"
-
-static_assert(kTextSlack >= kPaddedMove, "interned texts must allow putPadded's move");
 
 namespace {
 
@@ -18,10 +16,21 @@ struct Writer {
     RelationStore& store;
     TextOrder order;           // sorted on first need: ranges alone never need it
     bool ordered = false;
-    std::vector<bool> sorted;  // per list of data: already in tuple order
+    std::vector<bool> sorted;  // per relation: its tuples already in tuple order
 };
 
-std::string_view text(const Writer& w, uint32_t id) { return textOf(w.store.strings, id); }
+std::string_view text(const Writer& w, uint32_t id) { return textOf(w.store.texts, id); }
+
+// put for an interned text: kTextSlack readable bytes follow every one, so a
+// short one is copied by one fixed-size move.
+inline void putText(OutputBuffer& out, std::string_view text) {
+    if (text.size() > kTextSlack || out.capacity - out.used < kTextSlack) {
+        put(out, text);
+        return;
+    }
+    std::memcpy(out.data.get() + out.used, text.data(), kTextSlack);
+    out.used += text.size();
+}
 
 void putNumber(OutputBuffer& out, int32_t value) {
     constexpr size_t kMaxDigits = 11;  // "-2147483648"
@@ -36,10 +45,11 @@ void putNumber(OutputBuffer& out, int32_t value) {
 // of the next element to write.
 [[gnu::always_inline]] inline void prefetchAhead(const Writer& w, const TupleList& list, size_t at, size_t count) {
     constexpr size_t kViews = 32, kBytes = 16;
+    if (!list.order.empty()) return;  // tuples in storage order only
     const uint32_t* elems = list.elems.data();
     size_t n = list.elems.size();
-    const uint32_t* starts = w.store.strings.starts.data();
-    const char* bytes = w.store.strings.bytes.data();
+    const uint32_t* starts = w.store.texts.starts.data();
+    const char* bytes = w.store.texts.bytes.data();
     for (size_t i = at; i < at + count; ++i) {
         if (i + kViews < n) prefetchLine(starts + elems[i + kViews]);
         if (i + kBytes < n) prefetchLine(bytes + starts[elems[i + kBytes]]);
@@ -55,7 +65,7 @@ void putSetForm(Writer& w, const TupleList& list) {
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
-            putPadded(w.out, text(w, t[i]));
+            putText(w.out, text(w, t[i]));
         }
     }
     put(w.out, "}\n");
@@ -70,24 +80,25 @@ void putMapForm(Writer& w, const TupleList& list) {
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
-            putPadded(w.out, text(w, t[i]));
+            putText(w.out, text(w, t[i]));
         }
         put(w.out, "->");
-        if (!t.empty()) putPadded(w.out, text(w, t.back()));
+        if (!t.empty()) putText(w.out, text(w, t.back()));
         put(w.out, ";");
     }
     put(w.out, "}\n");
 }
 
-void putTuples(Writer& w, std::string_view name, uint32_t slot, bool func, bool partial) {
-    TupleList& list = w.store.data[slot];
+void putTuples(Writer& w, std::string_view name, Relation& relation, bool func, bool partial) {
+    TupleList& list = relation.tuples;
     if (!w.ordered) {
-        w.order = orderTexts(w.store.strings);
+        w.order = orderTexts(w.store.texts);
         w.ordered = true;
     }
-    if (!w.sorted[slot]) {
+    size_t index = static_cast<size_t>(&relation - w.store.relations.data());
+    if (!w.sorted[index]) {
         sortUniqueTuples(list, w.order);
-        w.sorted[slot] = true;
+        w.sorted[index] = true;
     }
     if (partial) put(w.out, "Partial:\n");
     put(w.out, name);
@@ -95,7 +106,7 @@ void putTuples(Writer& w, std::string_view name, uint32_t slot, bool func, bool 
         putSetForm(w, list);
     } else if (std::span<const uint32_t> first = tupleAt(list, 0); first.size() == 1) {
         put(w.out, " = ");
-        putPadded(w.out, text(w, first[0]));
+        putText(w.out, text(w, first[0]));
         put(w.out, "\n");
     } else {
         put(w.out, " = ");
@@ -105,21 +116,14 @@ void putTuples(Writer& w, std::string_view name, uint32_t slot, bool func, bool 
 }
 
 // A bound naming a key is the least (or greatest) value of its tuples' first
-// elements; an empty tuple counts as the empty text, value 0.
+// elements, which the store keeps for every bound text.
 void putBound(Writer& w, const std::string& bound, bool least) {
-    uint32_t slot = findData(w.store, bound);
-    if (slot == kNoId) {
+    const Relation* relation = findRelation(w.store, bound);
+    if (!relation || !relation->exists) {
         put(w.out, bound);
         return;
     }
-    const TupleList& list = w.store.data[slot];
-    std::optional<int32_t> best;
-    for (uint32_t k = 0; k < list.count; ++k) {
-        std::span<const uint32_t> t = tupleAt(list, k);
-        int32_t value = t.empty() ? 0 : numericValue(text(w, t[0]));
-        if (!best || (least ? value < *best : value > *best)) best = value;
-    }
-    putNumber(w.out, best.value_or(0));
+    putNumber(w.out, least ? relation->least : relation->greatest);
 }
 
 void putRange(Writer& w, std::string_view name, const RangeBounds& range) {
@@ -134,12 +138,12 @@ void putRange(Writer& w, std::string_view name, const RangeBounds& range) {
 }  // namespace
 
 void writeStructure(OutputBuffer& out, const Declarations& decl, RelationStore& store) {
-    Writer w{out, store, {}, false, std::vector<bool>(store.data.size())};
+    Writer w{out, store, {}, false, std::vector<bool>(store.relations.size())};
     put(out, "Data:\n");
     for (size_t i = 0; i < decl.symbols.size(); ++i) {
         const std::string& name = decl.symbols[i];
-        if (uint32_t slot = findData(store, name); slot != kNoId) {
-            putTuples(w, name, slot, decl.isfunc[i], decl.ispartial[i]);
+        if (Relation* relation = findRelation(store, name); relation && relation->exists) {
+            putTuples(w, name, *relation, decl.isfunc[i], decl.ispartial[i]);
         } else if (auto range = decl.ranges.find(name); range != decl.ranges.end()) {
             putRange(w, name, range->second);
         } else if (!decl.ispartial[i]) {

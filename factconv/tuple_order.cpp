@@ -263,8 +263,7 @@ void sortSingles(TupleList& list, const TextOrder& order) {
 // Any other list: tuples are sorted as records of a 64-bit key made of the
 // ranks of their first two elements (0 where a tuple is shorter, so that a
 // prefix sorts first) and their index; only records with equal keys compare
-// the rest of their tuples. The records then give way to the plain order,
-// before the list is rebuilt in it.
+// the rest of their tuples.
 void sortIndirect(TupleList& list, const TextOrder& order) {
     struct Record {
         uint64_t key;
@@ -284,22 +283,15 @@ void sortIndirect(TupleList& list, const TextOrder& order) {
         return compareTuples(tupleAt(list, a.index), tupleAt(list, b.index), order.rank);
     };
     std::sort(records.begin(), records.end(), [&](const Record& a, const Record& b) { return compare(a, b) < 0; });
-    std::vector<uint32_t> sorted;
+    // The tuples stay where they are, and the list reads them through the
+    // order: a sorted copy would double the memory of the longest lists.
+    PageArray<uint32_t> sorted;
     sorted.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         if (i == 0 || compare(records[i - 1], records[i]) != 0) sorted.push_back(records[i].index);
     }
-    std::vector<Record>().swap(records);
-    TupleList result;
-    result.count = static_cast<uint32_t>(sorted.size());
-    result.arity = list.arity;
-    bool uniform = list.ends.empty();
-    for (uint32_t k : sorted) {
-        std::span<const uint32_t> t = tupleAt(list, k);
-        result.elems.append(t.data(), t.data() + t.size());
-        if (!uniform) result.ends.push_back(static_cast<uint32_t>(result.elems.size()));
-    }
-    list = std::move(result);
+    list.order = std::move(sorted);
+    list.count = static_cast<uint32_t>(list.order.size());
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 // (names spelt as the scanner stores atom names, so they meet the fuzzed
 // facts); the rest of the input is the fact file.
 //
-// Properties: the result is the same for every read block size, and a
-// successful structure is well formed for its declarations.
+// Property: at every read block size, the structure, status, message and
+// warning are those of the plain reference converter.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,14 +14,14 @@
 
 #include "convert.h"
 #include "property.h"
-#include "structure_check.h"
+#include "reference_convert.h"
 
 namespace {
 
-// Symbol and type names: capitalised as the scanner stores p(..), q(..),
-// edge(..), plus a few that no atom name can produce.
-const char* const kNames[16] = {"P",   "Q",    "R",   "A",   "B", "Ab",  "A_",   "Edge",
-                                "Node", "Col", "N",   "X",   "Num", "Step", "Time", "1"};
+// Symbol and type names: capitalised as the scanner stores p(..), -p(..),
+// p'(..), edge(..), plus a few that no atom name can produce.
+const char* const kNames[16] = {"P",    "Q",   "-P", "P'",  "B", "Ab",  "Ac",   "Edge",
+                                "Node", "Col", "N",  "-Ab", "Num", "Step", "Time", "1"};
 // Range bound texts: numbers as strtol reads them, clamped ones, and names.
 const char* const kBounds[16] = {"1", "0",    "-3", "007", "99999999999", "-99999999999", "P", "Q",
                                  "Node", "Step", "A", "N",  "",    "x",           " 5",           "+2"};
@@ -65,7 +65,15 @@ std::vector<std::string> decodeWords(const uint8_t* header, size_t size) {
     return words;
 }
 
-constexpr size_t kBlockSizes[] = {1, 2, 7, 4093};
+constexpr size_t kBlockSizes[] = {1, 2, 7, 4093, kDefaultBlockSize};
+
+std::string shown(const std::vector<std::string>& words, std::string_view facts) {
+    std::string text = "words:";
+    for (const std::string& w : words) text += " [" + w + "]";
+    text += "\nfacts: [";
+    text += facts;
+    return text + "]\n";
+}
 
 }  // namespace
 
@@ -75,26 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> words = decodeWords(data + 1, headerSize);
     std::string_view facts(reinterpret_cast<const char*>(data) + 1 + headerSize, size - 1 - headerSize);
 
-    ConvertResult whole = convertFacts(facts, words);
+    ReferenceResult want = referenceConvert(facts, words);
     for (size_t blockSize : kBlockSizes) {
-        ConvertResult cut = convertFacts(facts, words, blockSize);
-        if (cut.status != whole.status || cut.error != whole.error)
-            propertyFailed("status or message depends on the block size " + std::to_string(blockSize),
-                           cut.error + " / " + whole.error);
-        if (cut.structure != whole.structure)
-            propertyFailed("structure depends on the block size " + std::to_string(blockSize),
-                           cut.structure + "----\n" + whole.structure);
-    }
-    // In memory nothing can fail to read: only a short typed declaration stops a run.
-    if (whole.status == kExitUsage) return 0;
-    if (whole.status != kExitOk) propertyFailed("a fatal status on an in-memory input", whole.error);
-
-    Declarations decl;
-    if (!readDeclarations(words, decl).empty()) propertyFailed("declarations accepted once, refused now");
-    if (std::string fault = checkStructure(whole.structure, decl); !fault.empty()) {
-        std::string vocabulary;
-        for (const std::string& w : words) vocabulary += "[" + w + "] ";
-        propertyFailed("malformed structure: " + fault, vocabulary + "\n" + whole.structure);
+        ConvertResult got = convertFacts(facts, words, blockSize);
+        std::string where = " at block size " + std::to_string(blockSize);
+        if (got.status != want.status || got.error != want.error)
+            propertyFailed("status or message differs from the reference" + where,
+                           shown(words, facts) + std::to_string(got.status) + " " + got.error + "\nreference: " +
+                               std::to_string(want.status) + " " + want.error);
+        if (got.structure != want.structure)
+            propertyFailed("structure differs from the reference" + where,
+                           shown(words, facts) + got.structure + "----reference:\n" + want.structure);
+        if (got.warning != want.warning)
+            propertyFailed("warning differs from the reference" + where,
+                           shown(words, facts) + got.warning + "\nreference: " + want.warning);
     }
     return 0;
 }

@@ -1,5 +1,9 @@
 // Whole runs of the built factconv binary: files, messages and exit statuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <optional>
@@ -82,8 +86,13 @@ const Case kCases[] = {
      std::nullopt, 2, "factconv: {dir}/none/out: No such file or directory\n"},
     {"output write fails", {"{in}", "/dev/full", "P"}, "p(a).", std::nullopt, std::nullopt, 2,
      "factconv: /dev/full: No space left on device\n"},
-    {"input read fails", {"{dir}", "{out}", "P"}, std::nullopt, "keep", "", 2,
+    {"input read fails: the old output stays", {"{dir}", "{out}", "P"}, std::nullopt, "OLD\n", "OLD\n", 2,
      "input in flex scanner failed\n"},
+    {"compound facts are skipped with one warning", {"{in}", "{out}", "P", "Q"},
+     "p(a). p(f(a),b). q(1). p((1,2)).\n", std::nullopt, "Data:\nP = {A}\nQ = {1}\n", 0,
+     "factconv: 2 facts with compound arguments skipped, the first: p(f(a),b)\n"},
+    {"no warning when the structure cannot be written", {"{in}", "/dev/full", "P"}, "p(f(a)).",
+     std::nullopt, std::nullopt, 2, "factconv: /dev/full: No space left on device\n"},
     {"standard input closed", {"-", "{out}", "P"}, std::nullopt, std::nullopt, "", 2,
      "input in flex scanner failed\n", "", OutIs::separate, false, "", std::nullopt, true},
     {"help", {"--help"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "", OutIs::separate,
@@ -162,7 +171,7 @@ TEST(EndToEnd, LargeAndBinaryInputs) {
     cases.push_back({"a line of 10 million atoms", {"P[1]", "T", "T"}, std::move(line),
                      "Data:\nP = {A; B; C}\nT = {A; B; C}\n"});
     cases.push_back({"NUL and high bytes everywhere", {"P", "Q", "R\xc3\xa9"},
-                     "\0p\x80(\xff" "a\0,b\xc3)\0.\n% c\xff\0mment(x)\n\xe9q(\0z\x80)\xfe\n"s,
+                     "\0p(\x80\xff" "a\0,b\xc3)\0.\n% c\xff\0mment(x)\n\xe9q(\0z\x80)\xfe\n"s,
                      "Data:\nP = {A,B}\nQ = {Z}\nR\xc3\xa9 = { }\n"});
     for (const BigCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +188,186 @@ TEST(EndToEnd, LargeAndBinaryInputs) {
         std::string cleanup = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(cleanup.c_str()), 0);
     }
+}
+
+// The binary started with argv, standard input on stdinFd and standard error
+// into errPath; returns its process id.
+pid_t spawn(const std::vector<std::string>& args, int stdinFd, const std::string& errPath) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (dup2(stdinFd, 0) < 0 || err < 0 || dup2(err, 2) < 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(FACTCONV_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(FACTCONV_BIN, argv.data());
+    _exit(127);
+}
+
+// Exit status, or 128 + the signal that ended it.
+int waitFor(pid_t pid) {
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// A run that ends before the structure is written leaves an existing output
+// file as it was: stopped by Ctrl-C in the middle of its input, or by a
+// read that fails after some facts came in.
+TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
+    std::string dir = makeTempDir(), out = dir + "/out.txt", err = dir + "/err.txt";
+    std::string facts;
+    for (int i = 0; i < 20000; ++i) facts += "p(a" + std::to_string(i) + ").\n";
+    {
+        SCOPED_TRACE("interrupted");
+        writeFile(out, "OLD\n");
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        pid_t pid = spawn({"-", out, "P"}, fds[0], err);
+        close(fds[0]);
+        // The write returns once the reader has taken most of it, so the
+        // output is open and the scan under way; the pipe stays open.
+        signal(SIGPIPE, SIG_IGN);
+        ASSERT_EQ(write(fds[1], facts.data(), facts.size()), static_cast<ssize_t>(facts.size()));
+        kill(pid, SIGINT);
+        EXPECT_EQ(waitFor(pid), 128 + SIGINT);
+        close(fds[1]);
+        EXPECT_EQ(readFile(out), "OLD\n");
+    }
+    {
+        // A Unix socket whose peer closes with bytes it never read: the facts
+        // sent before arrive, then the next read fails with ECONNRESET.
+        SCOPED_TRACE("read fails after input");
+        writeFile(out, "OLD\n");
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+        ASSERT_EQ(write(fds[1], facts.data(), 4000), 4000);
+        ASSERT_EQ(write(fds[0], "x", 1), 1);  // unread by the peer
+        close(fds[1]);
+        pid_t pid = spawn({"-", out, "P"}, fds[0], err);
+        close(fds[0]);
+        EXPECT_EQ(waitFor(pid), 2);
+        EXPECT_EQ(readFile(err), "input in flex scanner failed\n");
+        EXPECT_EQ(readFile(out), "OLD\n");
+    }
+    std::string cleanup = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+// With a standard stream closed, open() hands out its number; the output
+// must not take it, or a message for standard error lands in the file.
+TEST(EndToEnd, StandardStreamsClosed) {
+    struct StreamCase {
+        const char* name;
+        const char* redirections;  // for the shell that starts the binary
+        std::vector<std::string> args;
+        int status;
+        std::string outAfter;
+        std::string err;
+    };
+    const std::string kWarning = "factconv: 1 fact with compound arguments skipped: q(f(x))\n";
+    const StreamCase cases[] = {
+        {"read fails, standard error closed", "2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
+        {"read fails, standard output and error closed", "1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
+        {"read fails, all three closed", "0<&- 1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
+        {"read fails, standard input closed", "0<&-", {"{dir}", "{out}", "P"}, 2, "OLD\n",
+         "input in flex scanner failed\n"},
+        {"standard input closed and read instead", "0<&-", {"-", "{out}", "P"}, 2, "OLD\n",
+         "input in flex scanner failed\n"},
+        {"standard error closed", "2>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", ""},
+        {"standard output closed", "1>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", kWarning},
+        {"standard input closed", "0<&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", kWarning},
+        {"warning with standard error closed", "2>&-", {"{in}", "{out}", "P", "Q"}, 0,
+         "Data:\nP = {A}\nQ = { }\n", ""},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = makeTempDir();
+        writeFile(expand("{in}", dir), "p(a). q(f(x)).\n");
+        writeFile(expand("{out}", dir), "OLD\n");
+        RunSpec run;
+        run.program = "/bin/sh";
+        run.args = {"-c", std::string("exec \"$@\" ") + c.redirections, "sh", FACTCONV_BIN};
+        for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
+        RunResult r = runProgram(run);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(readFile(expand("{out}", dir)), c.outAfter);
+        std::string cleanup = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cleanup.c_str()), 0);
+    }
+}
+
+// A close of the output that fails (as on a network file system, here by a
+// preloaded close()) is reported like a failed write, with status 2, and the
+// warning about skipped facts is not given for a structure that failed.
+TEST(EndToEnd, CloseOfTheOutputFails) {
+    std::string dir = makeTempDir();
+    writeFile(dir + "/facts.lp", "p(a). p(f(x)).\n");
+    RunSpec run;
+    run.program = "/bin/sh";
+    run.args = {"-c",
+                "LD_PRELOAD=\"$1\" ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
+                "exec \"$2\" \"$3\" \"$4\" P",
+                "sh", CLOSE_FAILS_LIB, FACTCONV_BIN, dir + "/facts.lp", dir + "/close-fails"};
+    RunResult r = runProgram(run);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "factconv: " + dir + "/close-fails: Input/output error\n");
+    EXPECT_EQ(readFile(dir + "/close-fails"), "Data:\nP = {A}\n");
+    std::string cleanup = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(cleanup.c_str()), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FACTCONV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FACTCONV_SANITIZED 1
+#endif
+#endif
+
+// Near the end of memory every message still gets out: a usage error with
+// its own message and status, and a conversion that runs out with "out of
+// memory" and status 2, the old output kept. The limit is found from the
+// binary itself: the least address space (in KiB, to 100) in which it loads.
+TEST(EndToEnd, OutOfMemory) {
+#ifdef FACTCONV_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
+#endif
+    auto under = [](long kib, const std::vector<std::string>& args) {
+        RunSpec run;
+        run.program = "/bin/sh";
+        run.args = {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$@\"", "sh", FACTCONV_BIN};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        return runProgram(run);
+    };
+    long low = 1000, high = 1000;  // the loader fails at low and succeeds at high
+    while (under(high, {}).status == 127) {
+        low = high;
+        high *= 2;
+        ASSERT_LT(high, 1L << 22) << "factconv does not start under any limit";
+    }
+    while (high - low > 100) {
+        long mid = (low + high) / 2;
+        (under(mid, {}).status == 127 ? low : high) = mid;
+    }
+    std::string dir = makeTempDir();
+    writeFile(dir + "/out.txt", "OLD\n");
+    writeFile(dir + "/big.lp", "p(" + std::string(16 << 20, 'x') + ").\n");
+    RunResult usage = under(high + 200, {"in", "out"});
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_EQ(usage.err, kUsageError);
+    RunResult typed = under(high + 200, {"in", "out", "P[2]"});
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_EQ(typed.err, "factconv: P[2]: declares 2 type names but 0 words follow\n");
+    RunResult conversion = under(high + 500, {dir + "/big.lp", dir + "/out.txt", "P"});
+    EXPECT_EQ(conversion.status, 2);
+    EXPECT_EQ(conversion.err, "factconv: out of memory\n");
+    EXPECT_EQ(readFile(dir + "/out.txt"), "OLD\n");
+    std::string cleanup = "rm -rf '" + dir + "'";
+    ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Tuples per symbol and the filling of argument type domains.
+// Tuples per name, the filling of argument type domains, and which names
+// the store keeps at all.
 #include "relation_store.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +17,23 @@ TEST(RelationStore, DomainsFollowDeclaredTypes) {
     };
     const Case cases[] = {
         {"worked example: domains mix with facts",
-         {"Edge[2]", "Node", "Node", "Col[2]", "Node", "Colour"},
+         {"Edge[2]", "Node", "Node", "Col[2]", "Node", "Colour", "Node", "Colour"},
          "edge(a,b). edge(b,d). col(a,red). node(e).",
          "Col: (A, Red)\nColour: (Red)\nEdge: (A, B), (B, D)\n"
          "Node: (A), (B), (B), (D), (A), (E)\n"},
-        {"empty tuple fills no domain", {"P[1]", "T"}, "p().", "P: ()\n"},
-        {"fewer arguments than types", {"P[3]", "A", "B", "C"}, "p(x,y).",
+        {"empty tuple fills no domain", {"P[1]", "T", "T"}, "p().", "P: ()\n"},
+        {"fewer arguments than types", {"P[3]", "A", "B", "C", "A", "B", "C"}, "p(x,y).",
          "A: (X)\nB: (Y)\nP: (X, Y)\n"},
-        {"more arguments than types", {"P[1]", "A"}, "p(x,y,z).", "A: (X)\nP: (X, Y, Z)\n"},
+        {"more arguments than types", {"P[1]", "A", "A"}, "p(x,y,z).", "A: (X)\nP: (X, Y, Z)\n"},
         {"own type: tuple first, then domain", {"P[1]", "P"}, "p(a).", "P: (A), (A)\n"},
-        {"untyped symbols fill nothing", {"P[1]", "T"}, "q(a). r(b,c).",
-         "Q: (A)\nR: (B, C)\n"},
-        {"mixed arities in one list", {}, "p(a). p(b,c). p(). p(d).",
+        {"a type that is not declared is not kept", {"P[2]", "T", "U", "U"}, "p(a,b).",
+         "P: (A, B)\nU: (B)\n"},
+        {"untyped symbols fill nothing", {"P[1]", "T", "Q", "T"}, "q(a). r(b,c).", "Q: (A)\n"},
+        {"mixed arities in one list", {"P"}, "p(a). p(b,c). p(). p(d).",
          "P: (A), (B, C), (), (D)\n"},
+        {"bound texts keep the least and greatest first value",
+         {"R[Lo]..[Hi]", "P[2]", "T", "Hi"}, "lo(7). lo(-3,x). lo(). hi(2). p(a,9). p(1,12).",
+         "Hi: 2..12\nLo: -3..7\nP: (A, 9), (1, 12)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,37 +41,26 @@ TEST(RelationStore, DomainsFollowDeclaredTypes) {
     }
 }
 
-TEST(RelationStore, DeclaredTypeWithoutFactsHasNoEntry) {
-    RelationStore store;
-    declareTypes(store, "P", {"T"});
-    store.current = intern(store.strings, "Q");
-    store.currel = {intern(store.strings, "A")};
-    insertTuple(store);
-    EXPECT_EQ(findData(store, "T"), kNoId);
-    EXPECT_EQ(findData(store, "P"), kNoId);
-    EXPECT_NE(findData(store, "Q"), kNoId);
-    EXPECT_EQ(store.currel.size(), 1u);  // left for the scanner to clear
-}
-
-// After the scan the writer finds keys of data by name without the string
-// index: a text that is only an argument, or a declared type without facts,
-// is no key.
-TEST(RelationStore, KeysFoundAfterTheScanEnds) {
-    RelationStore store;
-    declareTypes(store, "P", {"T", "U"});
-    store.current = intern(store.strings, "P");
-    store.currel = {intern(store.strings, "A"), intern(store.strings, "B")};
-    insertTuple(store);
-    uint32_t p = findData(store, "P"), t = findData(store, "T"), u = findData(store, "U");
-    endScan(store);
-    EXPECT_TRUE(store.strings.index.empty());
-    EXPECT_EQ(findData(store, "P"), p);
-    EXPECT_EQ(findData(store, "T"), t);
-    EXPECT_EQ(findData(store, "U"), u);
-    EXPECT_NE(p, t);
-    EXPECT_EQ(findData(store, "A"), kNoId);
-    EXPECT_EQ(findData(store, "Q"), kNoId);
-    EXPECT_EQ(findData(store, "p"), kNoId);
+// A name is a key of the facts once a tuple reached it, and only names the
+// output can see are found at all.
+TEST(RelationStore, KeysOfTheFacts) {
+    Declarations decl;
+    ASSERT_EQ(readDeclarations({"P[2]", "T", "U", "T", "R[Q]..[V]"}, decl), "");
+    RelationStore store = makeStore(decl);
+    const std::string_view args[] = {"A", "B"};
+    addAtom(store, "P", args);
+    addAtom(store, "Z", args);
+    finishAtoms(store);
+    ASSERT_NE(findRelation(store, "P"), nullptr);
+    EXPECT_TRUE(findRelation(store, "P")->exists);
+    EXPECT_TRUE(findRelation(store, "T")->exists);
+    ASSERT_NE(findRelation(store, "Q"), nullptr);
+    EXPECT_FALSE(findRelation(store, "Q")->exists);
+    EXPECT_EQ(findRelation(store, "U"), nullptr);
+    EXPECT_EQ(findRelation(store, "Z"), nullptr);
+    EXPECT_EQ(findRelation(store, "A"), nullptr);
+    EXPECT_EQ(findRelation(store, "p"), nullptr);
+    EXPECT_EQ(textCount(store.texts), 2u);  // A and B; nothing of Z
 }
 
 }  // namespace

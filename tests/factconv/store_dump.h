@@ -1,4 +1,4 @@
-// Test helper: the relation store as readable text, keys in byte order.
+// Test helper: the relation store as readable text, names in byte order.
 #pragma once
 
 #include <string>
@@ -8,9 +8,11 @@
 #include "reader.h"
 #include "relation_store.h"
 
-// One line per key of data: "Key: (A, B), (B, D)", tuples in insertion order.
-std::string dumpData(const RelationStore& store);
+// One line per name with tuples: "Name: (A, B), (B, D)", tuples in the order
+// they were added; a bound text that is not declared shows "Name: least..greatest".
+std::string dumpStore(const RelationStore& store);
 
-// Declares the typed words, scans facts in blocks of blockSize and dumps data.
-std::string scanAndDump(std::string_view facts, const std::vector<std::string>& words = {},
+// Reads the declaration words, scans facts in blocks of blockSize and dumps
+// the store.
+std::string scanAndDump(std::string_view facts, const std::vector<std::string>& words,
                         size_t blockSize = kDefaultBlockSize);

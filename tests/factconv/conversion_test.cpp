@@ -1,0 +1,207 @@
+// Whole conversions aimed at the places where the fast converter takes a
+// short cut: names and texts that differ in one byte, texts followed by
+// other bytes, lists large and alike enough for every level of the sort,
+// and reads cut short by signals.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "reference_convert.h"
+
+namespace {
+
+const size_t kBlockSizes[] = {1, 2, 7, 4093, kDefaultBlockSize};
+
+void expectStructure(const std::string& facts, const std::vector<std::string>& words,
+                     const std::string& structure) {
+    for (size_t block : kBlockSizes) {
+        SCOPED_TRACE("block size " + std::to_string(block));
+        ConvertResult r = convertFacts(facts, words, block);
+        EXPECT_EQ(r.status, kExitOk) << r.error;
+        EXPECT_EQ(r.structure, structure);
+    }
+}
+
+// Names met one after another that share their length and first letter, or
+// all but one byte anywhere: each keeps its own tuples.
+TEST(Conversion, NamesThatNearlyMatch) {
+    struct Case {
+        const char* name;
+        std::string facts;
+        std::vector<std::string> words;
+        std::string structure;
+    };
+    const Case cases[] = {
+        {"same length and first letter", "ab(x). ac(y). ab(z).", {"Ab", "Ac"}, "Data:\nAb = {X; Z}\nAc = {Y}\n"},
+        {"last byte differs", "edge1(a). edge2(b). edge1(c). edge2(d).", {"Edge1", "Edge2"},
+         "Data:\nEdge1 = {A; C}\nEdge2 = {B; D}\n"},
+        {"middle byte differs", "abcdefghijk(x). abcdefXhijk(y). abcdefghijk(z).", {"Abcdefghijk", "AbcdefXhijk"},
+         "Data:\nAbcdefghijk = {X; Z}\nAbcdefXhijk = {Y}\n"},
+        {"ninth and seventeenth byte differ", "aaaaaaaaaaaaaaaaa(x). aaaaaaaabaaaaaaaa(y). aaaaaaaaaaaaaaaab(z).",
+         {"Aaaaaaaaaaaaaaaaa", "Aaaaaaaabaaaaaaaa", "Aaaaaaaaaaaaaaaab"},
+         "Data:\nAaaaaaaaaaaaaaaaa = {X}\nAaaaaaaabaaaaaaaa = {Y}\nAaaaaaaaaaaaaaaab = {Z}\n"},
+        {"a name and its prefix", "ab(x). a(y). abc(z). ab(w).", {"A", "Ab", "Abc"},
+         "Data:\nA = {Y}\nAb = {W; X}\nAbc = {Z}\n"},
+        {"negated and plain", "p(a). -p(b). p(c). -p(d).", {"P", "-P"}, "Data:\nP = {A; C}\n-P = {B; D}\n"},
+        {"primed and plain", "p(a). p'(b). p(c). p''(d).", {"P", "P'", "P''"},
+         "Data:\nP = {A; C}\nP' = {B}\nP'' = {D}\n"},
+        {"capital or small first letter", "pa(a). Pa(b). pA(c).", {"Pa", "PA"}, "Data:\nPa = {A}\nPA = {C}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectStructure(c.facts, c.words, c.structure);
+    }
+    // More names than any cache of recent names holds, in turn and alike.
+    std::string facts, structure = "Data:\n";
+    std::vector<std::string> words;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 300; ++i) facts += std::string("n") + char('0' + i % 10) + std::to_string(i) + "(v" + char('0' + round) + "). ";
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::string name = std::string("N") + char('0' + i % 10) + std::to_string(i);
+        words.push_back(name);
+        structure += name + " = {V0; V1; V2}\n";
+    }
+    SCOPED_TRACE("300 names in turn");
+    expectStructure(facts, words, structure);
+}
+
+// The same text several times with different bytes behind it, at every
+// length from 0 to past 16, near the start, across a read boundary and at
+// the end of the input: one element, not two; and texts that differ only in
+// their last byte stay two.
+TEST(Conversion, TextsFollowedByOtherBytes) {
+    const std::string letters = "abcdefghijklmnopqr";
+    const char* const behind[] = {")", ",zzzzzzzzzzzzzzzzzzzz)", ", 1..5)", ",\"junk junk\")", ",\n%x\n)", ",'q)"};
+    for (size_t length = 1; length <= 17; ++length) {
+        std::string word = letters.substr(0, length);
+        std::string stored = word;
+        stored[0] = static_cast<char>(stored[0] - 32);
+        std::string other = word;
+        other.back() = 'z';
+        std::string storedOther = other;
+        storedOther[0] = static_cast<char>(storedOther[0] - 32);
+        // U gathers the first arguments: each text once, in byte order.
+        std::string domain = "U = {\"" + word + "\"; -" + stored + "; -" + stored + "'; " + stored + "; " + storedOther + "}\n";
+        // Shifts near 4093 put the texts across the end of a 4093-byte read.
+        std::vector<size_t> shifts;
+        for (size_t shift = 0; shift < 9; ++shift) shifts.push_back(shift);
+        for (size_t shift = 4093 - 3 * length - 12; shift < 4093; shift += 3) shifts.push_back(shift);
+        for (size_t shift : shifts) {
+            std::string facts(shift, ' ');
+            for (const char* junk : behind) facts += "t(" + word + junk + ". ";
+            facts += "t(" + other + "). t(\"" + word + "\"). t(\"" + word + "\", x). t(-" + word + "). t(-" + word + "',y).";
+            // An empty tuple twice, and the text once more at the very end of the input.
+            facts += " t(). t( \n). t(" + word + ")";
+            SCOPED_TRACE("length " + std::to_string(length) + ", shift " + std::to_string(shift));
+            ReferenceResult want = referenceConvert(facts, {"T[1]", "U", "U"});
+            for (size_t block : kBlockSizes) {
+                SCOPED_TRACE("block size " + std::to_string(block));
+                ConvertResult got = convertFacts(facts, {"T[1]", "U", "U"}, block);
+                EXPECT_EQ(got.structure, want.structure);
+            }
+            EXPECT_TRUE(want.structure.ends_with(domain)) << want.structure;
+        }
+    }
+}
+
+// Lists large enough that the sort deals them into buckets, and again each
+// bucket, level after level: long shared prefixes of the texts, many pairs
+// under one first element, longer tuples alike in their first elements.
+TEST(Conversion, LargeListsWithSharedPrefixes) {
+    struct Shape {
+        const char* name;
+        size_t facts;
+        std::string (*fact)(size_t i);
+    };
+    const Shape shapes[] = {
+        {"pairs under one first element", 70000,
+         [](size_t i) { return "p(a, item" + std::to_string(i * 7919 % 70000) + "). "; }},
+        {"pairs under few first elements, long shared texts", 140000,
+         [](size_t i) {
+             return "p(k" + std::to_string(i % 3) + ", sharedprefixsharedprefix" + std::to_string(i * 104729 % 90000) + "). ";
+         }},
+        {"singles with shared prefixes", 100000,
+         [](size_t i) { return "q(commonprefix_" + std::to_string(i * 31 % 99991) + "). "; }},
+        {"triples alike in front", 60000,
+         [](size_t i) {
+             return "r(x, y" + std::to_string(i % 2) + ", zzzzzzzzzzzzzzzzzz" + std::to_string(i * 17 % 50000) + "). ";
+         }},
+        {"mixed arities", 40000,
+         [](size_t i) {
+             std::string n = std::to_string(i * 13 % 20000);
+             return i % 3 == 0 ? "s(aaaaaaaaaaaa" + n + "). " : i % 3 == 1 ? "s(aaaaaaaaaaaa" + n + ", b). " : "s(). ";
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::string facts;
+        for (size_t i = 0; i < shape.facts; ++i) facts += shape.fact(i);
+        std::vector<std::string> words = {"P", "Q", "R", "S", "f", "P", "T[2]..[Q]"};
+        ReferenceResult want = referenceConvert(facts, words);
+        for (size_t block : {size_t{7}, kDefaultBlockSize}) {
+            ConvertResult got = convertFacts(facts, words, block);
+            EXPECT_EQ(got.structure, want.structure) << "block size " << block;
+        }
+    }
+}
+
+volatile sig_atomic_t alarms = 0;
+void countAlarm(int) { alarms = alarms + 1; }
+
+// A reader blocked on a pipe whose writer pauses, while a timer signal
+// without SA_RESTART interrupts it again and again: the interrupted reads
+// are retried and the facts come through whole. In a child process, so that
+// the signals touch nothing else.
+TEST(Conversion, ReadsInterruptedBySignals) {
+    std::string facts, structure = "Data:\nP = {";
+    for (int i = 0; i < 200; ++i) {
+        facts += "p(a" + std::to_string(1000 + i) + "). ";
+        structure += (i > 0 ? "; A" : "A") + std::to_string(1000 + i);
+    }
+    structure += "}\n";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[1]);
+        struct sigaction action {};
+        action.sa_handler = countAlarm;
+        action.sa_flags = 0;  // no SA_RESTART: a blocked read fails with EINTR
+        sigaction(SIGALRM, &action, nullptr);
+        itimerval every{{0, 1000}, {0, 1000}};
+        setitimer(ITIMER_REAL, &every, nullptr);
+        Declarations decl;
+        readDeclarations({"P"}, decl);
+        OutputBuffer out;
+        std::string error, warning;
+        int status = convertStream(fdReader(fds[0], 16), decl, out, error, warning);
+        itimerval off{};
+        setitimer(ITIMER_REAL, &off, nullptr);
+        if (status != kExitOk) _exit(10);
+        if (outputText(out) != structure) _exit(11);
+        _exit(alarms >= 20 ? 0 : 12);
+    }
+    close(fds[0]);
+    signal(SIGPIPE, SIG_IGN);  // a child that failed early reads no more
+    for (size_t at = 0; at < facts.size(); at += 100) {
+        std::string_view chunk = std::string_view(facts).substr(at, 100);
+        if (write(fds[1], chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+        usleep(3000);
+    }
+    close(fds[1]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    // 10: the scan failed; 11: wrong structure; 12: too few signals to tell.
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The whole conversion against the plain reference converter: random fact
+// files and vocabularies from a fixed seed, every one read at several block
+// sizes, and shapes chosen to reach the deep paths of the store and the sort.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "reference_convert.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const size_t kBlockSizes[] = {1, 2, 7, 4093, kDefaultBlockSize};
+
+// Bytes below 32 and above 126 as \xNN, so a failing input can be pasted back.
+std::string printable(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 32 && u < 127 && c != '\\') {
+            s += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            s += hex;
+        }
+    }
+    return s;
+}
+
+std::string wordList(const std::vector<std::string>& words) {
+    std::string s;
+    for (const std::string& w : words) {
+        s += '[';
+        s += printable(w);
+        s += "] ";
+    }
+    return s;
+}
+
+// Converts facts at every block size and compares each result with the
+// reference, field by field. Returns false at the first difference.
+bool matchesReference(const std::string& facts, const std::vector<std::string>& words,
+                      std::initializer_list<size_t> blockSizes = {1, 2, 7, 4093, kDefaultBlockSize}) {
+    ReferenceResult want = referenceConvert(facts, words);
+    for (size_t block : blockSizes) {
+        ConvertResult got = convertFacts(facts, words, block);
+        if (got.status == want.status && got.error == want.error && got.structure == want.structure &&
+            got.warning == want.warning)
+            continue;
+        ADD_FAILURE() << "block size " << block << "\nwords: " << wordList(words)
+                      << "\nfacts: " << printable(facts) << "\nstatus " << got.status << ", reference "
+                      << want.status << "\nerror   : " << got.error << "\nreference: " << want.error
+                      << "\nwarning  : " << printable(got.warning) << "\nreference: " << printable(want.warning)
+                      << "\nstructure:\n" << printable(got.structure) << "\nreference:\n"
+                      << printable(want.structure);
+        return false;
+    }
+    return true;
+}
+
+// A fixed generator whose draws do not depend on the library's
+// distributions, so every platform tests the same files.
+struct Draw {
+    std::mt19937_64 engine;
+    explicit Draw(uint64_t seed) : engine(seed) {}
+    size_t below(size_t n) { return static_cast<size_t>(engine() % n); }
+    bool chance(unsigned percent) { return below(100) < percent; }
+    template <class T, size_t N>
+    const T& pick(const T (&pool)[N]) {
+        return pool[below(N)];
+    }
+};
+
+// Pieces of fact files. The old style uses only names, plain words, ranges,
+// commas, full stops, blanks and line-ended comments; the term style adds
+// every byte the term rules give a meaning.
+const char* const kOldNames[] = {"p", "q", "ab", "ac", "edge", "node", "a_b", "x1", "col", "t", "big", "n"};
+const char* const kTermNames[] = {"p", "q", "ab", "ac", "-p", "-q", "p'", "-ab", "q''", "edge", "t", "big", "n"};
+const char* const kOldArgs[] = {"a", "b", "ab", "ac", "3", "007", "10", "9", "_x", "X", "Abc", "aBc",
+                                "1..5", "1..x", "12a..3", "1..5x", "1.5", "b_", "2147483648", "z9"};
+const char* const kTermArgs[] = {
+    "-a", "-3", "-007", "a'", "x''", "-b'", "-3..5", "-5..-1", "1..-2", "1..5'", "-", "'", "- a", "--3",
+    "-_x", "\"a b\"", "\"x\\\"y\"", "\"\\\\\"", "\"\"", "\"a)b\"", "\"(\"", "\"%\"", "\"\\n\"", "\"a\\",
+    "\"open", "#inf", "#sup", "#infx", "#sup'", "#", "#in", "f(a)", "(1,2)", "()", "(a,)", "g(h(\"x)\"))",
+    "f(-1,\"a b\")", "(((a)))", "%", "% x", "'a", "a-b", "\"\x01\x7f\"", "\"é\"", "-\"s\"", "(\"\n\")"};
+const char* const kOldBetween[] = {", ", ",", ",\n", " , ", ",\r\n", "\t,"};
+const char* const kOldAfter[] = {".\n", ". ", ".", ".\r\n", "\n", ".  \n"};
+const std::string kOldNoise[] = {"% comment p(a) q(b)\n", "%\n", "% x\r\n", "Xfoo(a).\n", "_bar(b). ", "9baz(d).\n",
+                                 "Edge(a,b).\n", ". ", "\n", "\r\n", ")", "\x80\xff", "\0"s, "A\0B "s};
+// Single bytes of the old style: none that starts a name, a comment or a term.
+const std::string kOldBytes = "ABXZ019_.,;:!?&*+/=<>[]{}|~` \t\n\r\x01\x7f\x80\xc3\xff\0"s;
+const char* const kTermNoise[] = {"#show p/1.\n", "#const n=3.\n", "#show.", "#inf", "\"skipped (x) \" ", "\"open\n",
+                                  "q", "q.", "q\n", "r ", "-r.", "- p(a)", "--s(b)", "'", "\"", "(", "p'.\n",
+                                  "% no line end", "#directive without end", "a'b(c). ", "\\", "\x7f", "\t\r\n", "x :- y(a).\n"};
+const char* const kSpaceBeforeParen[] = {"", "", "", " ", "\n", "\r\n", "\t ", "  \n "};
+
+// Words, strings and compound arguments longer than the short cuts of the
+// store, and a compound fact past the 80 bytes the warning shows.
+std::string longArgument(Draw& d, bool terms) {
+    std::string body(8 + d.below(30), static_cast<char>('a' + d.below(3)));
+    body.back() = static_cast<char>('a' + d.below(26));
+    if (!terms) return body;
+    switch (d.below(4)) {
+        case 0: return "\"" + body + " \\\" x\"";
+        case 1: return "-" + body + "'";
+        case 2: return "f(" + body + ", \"\x01\t\") " + std::string(60, ' ') + body + ")";
+        default: return body + "..3";
+    }
+}
+
+std::string atom(Draw& d, bool terms) {
+    std::string s = terms && d.chance(60) ? d.pick(kTermNames) : d.pick(kOldNames);
+    if (terms && d.chance(15)) return s + (d.chance(50) ? ". " : "\n");  // no arguments
+    s += terms ? d.pick(kSpaceBeforeParen) : "";
+    s += "(";
+    size_t args = d.below(5);
+    for (size_t i = 0; i < args; ++i) {
+        if (i > 0) s += d.pick(kOldBetween);
+        if (d.chance(10)) {
+            s += longArgument(d, terms);
+        } else {
+            s += terms && d.chance(40) ? d.pick(kTermArgs) : d.pick(kOldArgs);
+        }
+    }
+    s += ")";
+    s += d.pick(kOldAfter);
+    return s;
+}
+
+std::string factFile(Draw& d, bool terms) {
+    std::string s;
+    // Now and then a file long enough to cross reads of 4093 bytes.
+    size_t pieces = d.chance(5) ? 300 + d.below(300) : d.below(12);
+    for (size_t i = 0; i < pieces; ++i) {
+        if (d.chance(75)) {
+            s += atom(d, terms);
+        } else if (terms && d.chance(50)) {
+            s += d.pick(kTermNoise);
+        } else if (d.chance(90)) {
+            s += d.pick(kOldNoise);
+        } else if (terms) {
+            s += static_cast<char>(d.below(256));  // any byte at all
+        } else {
+            s += kOldBytes[d.below(kOldBytes.size())];
+        }
+    }
+    // Cut anywhere now and then: an atom, string, range or comment open at the end.
+    if (terms && !s.empty() && d.chance(20)) s.resize(d.below(s.size()));
+    return s;
+}
+
+// Declaration words: names that the facts give and names they do not,
+// both flags, typed declarations, ranges over numbers and over symbols.
+const char* const kNames[] = {"P", "Q", "Ab", "Ac", "Edge", "Node", "A_b", "X1", "Col", "T", "Big", "N",
+                              "-P", "-Q", "P'", "-Ab", "Q''", "Zz", "p", "Foo", "Y", "R"};
+const char* const kTypeNames[] = {"T", "U", "Node", "P", "Q", "A", "-P", "f"};
+const char* const kBounds[] = {"1", "-3", "0", "007", "99999999999", "P", "Q", "Big", "T", "N", "-P", "Zz", "x", ""};
+const char* const kOdd[] = {"P[0]", "P[]", "P[x]", "P[-1]", "Q[1", "a..b", "Num[1..10]", "F", "fp", "-f"};
+
+std::vector<std::string> vocabulary(Draw& d) {
+    std::vector<std::string> words;
+    size_t count = d.below(9);
+    for (size_t i = 0; i < count; ++i) {
+        size_t kind = d.below(20);
+        if (kind < 2) {
+            words.emplace_back(kind == 0 ? "f" : "p");
+        } else if (kind < 11) {
+            words.emplace_back(d.pick(kNames));
+        } else if (kind < 15) {
+            size_t n = 1 + d.below(3);
+            words.push_back(std::string(d.pick(kNames)) + "[" + std::to_string(n) + "]");
+            for (size_t k = 0; k < n; ++k) words.emplace_back(d.pick(kTypeNames));
+        } else if (kind < 18) {
+            words.push_back(std::string(d.pick(kNames)) + "[" + d.pick(kBounds) + "]..[" + d.pick(kBounds) + "]");
+        } else {
+            words.emplace_back(d.pick(kOdd));
+        }
+    }
+    // Now and then a typed declaration short of its type names: a usage error.
+    if (d.chance(3)) words.emplace_back("P[2]");
+    return words;
+}
+
+// Inputs at the edges of the term rules, each read at every block size.
+TEST(Reference, EdgesOfTheTermRules) {
+    const std::string inputs[] = {
+        "p\r\n(a).", "#inf p(a).\nq(b).", "\"p(a)\" q(b).", "\"p(a)\nq(b).", "-'a(b). p(-'a).",
+        "p(1..5..7). p(--3). p(-3..). p(3..-). p(-). p(-3..-x).", "p'1(a). a-b(c). p(a-b).",
+        "p(#infinity, #sup', #su, #).", "p(\"a\\\"b\", \"a\\\\\", \"a\\\\\\\"\").", "p(\"a\\", "p(a, \"b",
+        "p(f(\"(\"), b). p(\"a)b\").", "p(()", "q  ", "q\"x\" r%c(d)\ns#show(e)\nt",
+        "p(" + std::string(73, 'a') + ",(b))", "p(" + std::string(74, 'a') + ",(b))", "p'(a). p''(b). -p'(c).",
+        "-p\n\t(x). -q. -\nr(y).", "p(1..2x, 1.., ..2, 1...2, 1..2..3).", "p(\"\\\n\").", "p(\"\"\"\").",
+        "p(a)q(b)r", "P(a). _p(b). 9p(c). \xc3\x84(d).", "p(A'b, 'a, a'', _', -_a, -A).",
+        "p(\x7f\"\x01\", (\r\n)).", "p(a) % p(b)", "p(a). # p(b)", "q\n\n\n", "-", "-p", "p(", "\"",
+    };
+    const std::vector<std::string> words = {"P", "Q", "R", "S", "T", "A", "-A", "B", "-B", "P'",
+                                            "P''", "-P'", "P'1", "-P", "-Q", "-R", "Ab", "Ab[1]..[P]"};
+    for (const std::string& facts : inputs) {
+        SCOPED_TRACE(printable(facts));
+        matchesReference(facts, words);
+    }
+}
+
+TEST(Reference, OldStyleFiles) {
+    Draw d(20261214);
+    for (int i = 0; i < 1500; ++i) {
+        std::string facts = factFile(d, false);
+        std::vector<std::string> words = vocabulary(d);
+        if (!matchesReference(facts, words)) return;
+    }
+}
+
+TEST(Reference, TermFiles) {
+    Draw d(71);
+    int failures = 0;
+    // What the files reached, so that a change of the generator cannot
+    // quietly stop covering a rule.
+    int warnings = 0, cutWarnings = 0, usageErrors = 0, negated = 0, strings = 0;
+    for (int i = 0; i < 4000 && failures < 5; ++i) {
+        std::string facts = factFile(d, true);
+        std::vector<std::string> words = vocabulary(d);
+        if (!matchesReference(facts, words)) ++failures;
+        ReferenceResult r = referenceConvert(facts, words);
+        warnings += !r.warning.empty();
+        cutWarnings += r.warning.ends_with("...");
+        usageErrors += r.status == 1;
+        negated += r.structure.find("\n-P = {") != std::string::npos;
+        strings += r.structure.find('"') != std::string::npos;
+    }
+    EXPECT_GT(warnings, 100);
+    EXPECT_GT(cutWarnings, 10);
+    EXPECT_GT(usageErrors, 10);
+    EXPECT_GT(negated, 10);
+    EXPECT_GT(strings, 100);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Interning: one id per distinct text, whatever bytes surround it.
+#include "string_table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+// Texts of every length around the size that is kept in an index slot,
+// read from buffers with different bytes behind them, some with zero bytes
+// of their own: equal texts share one id, different ones never do, also
+// after the index has grown many times.
+TEST(StringTable, OneIdPerDistinctText) {
+    StringTable table;
+    std::map<std::string, uint32_t> ids;
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    const std::string junk[] = {std::string(32, '\0'), std::string(32, 'x'), "\xff" + alphabet};
+    auto internFrom = [&](const std::string& text, const std::string& behind) {
+        std::string buffer = text + behind;
+        return intern(table, std::string_view(buffer.data(), text.size()));
+    };
+    std::vector<std::string> texts;
+    for (size_t size = 0; size <= 17; ++size) {
+        texts.push_back(alphabet.substr(0, size));
+        texts.push_back(alphabet.substr(1, size));
+        texts.push_back(std::string(size, '\0'));
+        if (size > 0) texts.push_back(alphabet.substr(0, size - 1) + "\0"s);
+    }
+    for (int i = 0; i < 5000; ++i) texts.push_back(std::string("t").append(std::to_string(i)));
+    for (const std::string& behind : junk) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            uint32_t id = internFrom(text, behind);
+            auto [at, added] = ids.emplace(text, id);
+            EXPECT_EQ(at->second, id);
+            EXPECT_EQ(textOf(table, id), text);
+        }
+    }
+    EXPECT_EQ(textCount(table), ids.size());
+}
+
+// The prefetch of a long text's stored copy guesses the copy from the index:
+// it must name the very text for every interned long text (else the batch
+// waits for memory again, with no output to show it), and nothing for a
+// short text or one not stored.
+TEST(StringTable, CopyOfNamesTheStoredText) {
+    StringTable table;
+    std::map<std::string, uint32_t> ids;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = (i % 3 == 0 ? "n" : "label-") + std::to_string(i);
+        ids[text] = intern(table, text);
+    }
+    for (const auto& [text, id] : ids) {
+        SCOPED_TRACE(text);
+        uint32_t copy = copyOf(table, text, hashText(table, text));
+        EXPECT_EQ(copy, text.size() > 7 ? id : kNoId);
+        prefetchOffsets(table, copy);
+        prefetchCopy(table, copy);
+    }
+    EXPECT_EQ(copyOf(table, "label-absent", hashText(table, "label-absent")), kNoId);
+}
+
+}  // namespace
