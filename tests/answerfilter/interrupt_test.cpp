@@ -214,8 +214,9 @@ const std::vector<InterruptCase> kCases = {
     // The stop cuts the last line: what was read of it to its end counts,
     // the word the cut fell into does not, and no syntax error is written.
     {"a cut line keeps its whole atoms and drops the cut word", Writer::kHangs,
-     "p(1) q\np(2) q(a,\"x y\") colo", "", {kKill}, "p,q,colo,colour", "p(1). q. \np(2). q(a,\"x y\"). \n", "",
-     130},
+     "p(1) q\np(2) q(a,b) colo", "", {kKill}, "p,q,colo,colour", "p(1). q. \np(2). q(a,b). \n", "", 130},
+    {"a cut inside a string", Writer::kHangs, "p(1)\np(\"x\") p(\"a b", "", {kKill}, "p,a", "p(1). \np(\"x\"). \n",
+     "", 130},
     {"a cut inside arguments", Writer::kHangs, "p(1)\np(2) p(f(a),", "", {kKill}, "p", "p(1). \np(2). \n", "",
      130},
     {"a status line without its line end does not count", Writer::kHangs, "p(1)\nSATISFIABLE", "", {kKill},
