@@ -1,6 +1,7 @@
 // The grammar of the atoms on an answer-set line, checked on bit masks: for a
-// block of 64 bytes, one bit per byte for each class (identifier, "(", ")",
-// ",", line end, "?"). The nesting depth is a prefix XOR of the parentheses;
+// block of 64 bytes, one bit per byte for each class (name byte, "(", ")",
+// ",", line end, "?", and the bytes that begin or continue words in ways the
+// masks do not follow: "-", "'", '"' and "#"). The nesting depth is a prefix XOR of the parentheses;
 // what precedes each token, across the bytes that give none, comes from the
 // carry of an addition. Any doubt stops the step: the byte-by-byte skim and
 // the token parser then decide.
@@ -23,6 +24,7 @@ struct Masks {
     uint64_t comma = 0;
     uint64_t lineEnd = 0;
     uint64_t query = 0;
+    uint64_t special = 0;           // - ' " #: the byte-by-byte skim decides
     uint64_t mayStartSelected = 0;  // bytes that begin some selected name
 };
 
@@ -57,6 +59,9 @@ Masks classify(const char* p, const Filter& filter, bool listing) {
         m.comma |= bitsOf(equal(x, ',')) << shift;
         m.lineEnd |= bitsOf(_mm_or_si128(equal(x, '\n'), equal(x, '\r'))) << shift;
         m.query |= bitsOf(equal(x, '?')) << shift;
+        __m128i special = _mm_or_si128(_mm_or_si128(equal(x, '-'), equal(x, '\'')),
+                                       _mm_or_si128(equal(x, '"'), equal(x, '#')));
+        m.special |= bitsOf(special) << shift;
         m.mayStartSelected |= bitsOf(starts) << shift;
     }
     return m;
@@ -70,13 +75,18 @@ Masks classify(const char* p, const Filter& filter, bool listing) {
         uint64_t bit = uint64_t{1} << i;
         unsigned char c = static_cast<unsigned char>(p[i]);
         switch (classOf(p[i])) {
-            case kIdent: m.ident |= bit; break;
+            case kNameByte: m.ident |= bit; break;
             case kLParen: m.open |= bit; break;
             case kRParen: m.close |= bit; break;
             case kComma: m.comma |= bit; break;
-            case kNewline: m.lineEnd |= bit; break;
+            case kLineEnd: m.lineEnd |= bit; break;
             case kQuery: m.query |= bit; break;
-            case kSkip: break;
+            case kPrime:
+            case kMinus:
+            case kQuote:
+            case kHash: m.special |= bit; break;
+            case kSkip:
+            case kBackslash: break;
         }
         if (listing && filter.firstBytes[c]) m.mayStartSelected |= bit;
     }
@@ -104,11 +114,11 @@ enum class Last { ident, open, close, comma };
 
 int highest(uint64_t x) { return 63 - __builtin_clzll(x); }
 
-// True when the identifier at p is a selected name.
+// True when the name at p is selected at some arity.
 bool selectedAt(const char* p, const Filter& filter) {
     const char* stop = p;
-    while (classOf(*stop) == kIdent) ++stop;  // the buffer's sentinel ends every run
-    return isSelected(filter, {p, static_cast<size_t>(stop - p)});
+    while (isNameByte(*stop)) ++stop;  // the buffer's sentinel ends every run
+    return selection(filter, {p, static_cast<size_t>(stop - p)}) != nullptr;
 }
 
 }  // namespace
@@ -121,7 +131,7 @@ const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter,
     Last last = Last::close;   // the atom before p is complete
     for (const char* block = p; end - block >= 64; block += 64) {
         Masks m = classify(block, filter, listing);
-        uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query);
+        uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query | m.special);
         uint64_t identStart = m.ident & ~(m.ident << 1 | (identBefore ? 1 : 0));
         uint64_t depth = prefixXor(m.open | m.close) ^ (inside ? ~uint64_t{0} : 0);
         uint64_t in = depth << 1 | (inside ? 1 : 0);  // inside parentheses before each byte
@@ -129,7 +139,7 @@ const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter,
         uint64_t afterOpen = preceded(m.open, last == Last::open, skipped);
         uint64_t afterClose = preceded(m.close, last == Last::close, skipped);
         uint64_t afterComma = preceded(m.comma, last == Last::comma, skipped);
-        uint64_t bad = m.query | (m.open & (in | ~afterIdent)) |
+        uint64_t bad = m.query | m.special | (m.open & (in | ~afterIdent)) |
                        ((m.close | m.comma) & (~in | ~afterIdent)) |
                        (identStart & in & ~(afterOpen | afterComma)) |
                        (identStart & ~in & ~(afterIdent | afterClose));

@@ -1,11 +1,43 @@
-// The filter set and the index of its quick rejection test.
+// The filter: fields split into names and arities, and the index of its
+// quick rejection test.
 #include "filter_set.h"
 
+#include <limits>
+
+namespace {
+
+// The arity of a field "name/N" with its name cut off, or false when the
+// field has no such suffix (then the whole field is a name).
+bool cutArity(std::string& field, size_t& arity) {
+    size_t slash = field.rfind('/');
+    if (slash == std::string::npos || slash + 1 == field.size()) return false;
+    size_t value = 0;
+    for (size_t i = slash + 1; i < field.size(); ++i) {
+        char c = field[i];
+        if (c < '0' || c > '9') return false;
+        // A count beyond any atom's arity selects nothing; saturate there.
+        size_t digit = static_cast<size_t>(c - '0');
+        constexpr size_t kMax = std::numeric_limits<size_t>::max();
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    field.resize(slash);
+    arity = value;
+    return true;
+}
+
+}  // namespace
+
 Filter makeFilter(const std::string& filterList) {
+    FilterSet fields;
+    split(filterList, ',', fields);
     Filter filter;
-    split(filterList, ',', filter.names);
-    for (const std::string& name : filter.names) {
+    for (std::string name : fields) {
+        size_t arity = 0;
+        bool counted = cutArity(name, arity);
         if (name.empty()) continue;  // no atom name is empty
+        Arities& arities = filter.names[name];
+        if (counted) arities.counts.push_back(arity);
+        else arities.every = true;
         unsigned char first = static_cast<unsigned char>(name[0]);
         if (!filter.firstBytes[first]) filter.startBytes.push_back(first);
         filter.firstBytes[first] = true;

@@ -1,16 +1,20 @@
-// The set of predicate names to list, made from the comma-separated filter
-// list by split, with a quick test that rejects most names without a lookup.
+// The atoms to list, made from the comma-separated filter list by split: a
+// field "name" selects the atoms of that name at every arity, "name/N" (N
+// decimal digits) those with exactly N arguments. A quick test on the first
+// byte and the length rejects most names without a lookup.
 #pragma once
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Ordered so that a name can be looked up as a view without copying it.
+// The fields of a filter list, each held once.
 using FilterSet = std::set<std::string, std::less<>>;
 
 // Adds each field of text, cut at delimiter, to collection (never removes).
@@ -31,13 +35,19 @@ void split(const std::string& text, char delimiter, Collection& collection) {
     }
 }
 
-// Every atom name is looked up, so the set carries the first bytes and the
-// lengths of its entries: most names fail one of these before any comparison.
+// The arities at which one name is selected.
+struct Arities {
+    bool every = false;          // a field without "/N" named it
+    std::vector<size_t> counts;  // the N of its "name/N" fields
+};
+
+// Every atom name is looked up, so the filter carries the first bytes and the
+// lengths of its names: most names fail one of these before any comparison.
 struct Filter {
-    FilterSet names;
+    std::map<std::string, Arities, std::less<>> names;
     std::array<bool, 256> firstBytes{};
     std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
-    std::vector<unsigned char> startBytes;  // the distinct first bytes of the entries
+    std::vector<unsigned char> startBytes;  // the distinct first bytes of the names
 };
 
 // Beyond this many distinct first bytes the bulk skim gives way to the byte
@@ -49,9 +59,28 @@ inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 // The filter made from the comma-separated filter list.
 Filter makeFilter(const std::string& filterList);
 
-// True when name is one of the entries, byte for byte. Inline: it runs for
-// every atom of the input.
-inline bool isSelected(const Filter& filter, std::string_view name) {
-    return !name.empty() && filter.firstBytes[static_cast<unsigned char>(name[0])] &&
-           filter.lengths.test(lengthBit(name.size())) && filter.names.find(name) != filter.names.end();
+// The arities at which atoms named name are selected, or nullptr when none
+// is. Inline: it runs for every atom name of the input.
+inline const Arities* selection(const Filter& filter, std::string_view name) {
+    if (name.empty() || !filter.firstBytes[static_cast<unsigned char>(name[0])] ||
+        !filter.lengths.test(lengthBit(name.size()))) {
+        return nullptr;
+    }
+    auto found = filter.names.find(name);
+    return found == filter.names.end() ? nullptr : &found->second;
+}
+
+// True when an atom with arity arguments is selected at these arities.
+inline bool selects(const Arities& arities, size_t arity) {
+    if (arities.every) return true;
+    for (size_t n : arities.counts) {
+        if (n == arity) return true;
+    }
+    return false;
+}
+
+// True when the atom named name with arity arguments is selected.
+inline bool isSelected(const Filter& filter, std::string_view name, size_t arity) {
+    const Arities* arities = selection(filter, name);
+    return arities && selects(*arities, arity);
 }

@@ -60,7 +60,7 @@ std::vector<RunCase> runCases() {
         {"empty input", "", "p", "\n", kSyntax},
         {"last line without line end", "p q", "p", "p. \n", kSyntax},
         {"status without line end", "SATISFIABLE", "p", "", kSyntax},
-        {"error before a status line", "p(f(a))\nSATISFIABLE\n", "p", "\n", kSyntax},
+        {"error before a status line", "p()\nSATISFIABLE\n", "p", "\n", kSyntax},
         {"query line cut short", "p\n? p\nSATISFIABLE\n", "p", "p. \n", kSyntax},
         {"longer run stopping mid-line",
          "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
