@@ -133,7 +133,7 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int writer = open(fifo.c_str(), O_RDWR);  // holds the pipe open: no end of input
     ASSERT_GE(writer, 0);
-    std::string start = "p(f(a))\nSATISFIABLE\n";
+    std::string start = "p(a,)\nSATISFIABLE\n";
     ASSERT_EQ(write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
     RunSpec request;
     request.program = ANSWERFILTER_BIN;
@@ -222,7 +222,7 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
     for (int i = 0; i < 2'000'000; ++i) lines += "p q\n";
     const std::vector<PipeCase> cases = {
         {"bad first line, then bytes without end",
-         "{ printf 'p(f(a))\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
+         "{ printf 'p(a,)\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
          "syntax error\nstatus 0\n"},
         // The reader leaves after one byte: a closed pipe ends the program
         // through SIGPIPE, as it ends any filter.

@@ -20,6 +20,8 @@ namespace {
 // the same with every standard library.
 struct Draw {
     std::mt19937 random;
+    std::vector<std::string> names;  // of the atoms made for the current input
+    std::vector<size_t> arities;     // theirs, in the same order
     explicit Draw(uint32_t seed) : random(seed) {}
     size_t below(size_t n) { return random() % n; }
     bool chance(int percent) { return below(100) < static_cast<size_t>(percent); }
@@ -44,9 +46,8 @@ std::string word(Draw& d, bool terms) {
 
 std::string term(Draw& d, bool terms, int depth);
 
-std::string args(Draw& d, bool terms, int depth) {
+std::string args(Draw& d, bool terms, int depth, size_t count) {
     std::string text = std::string("(") + gap(d);
-    size_t count = 1 + d.below(3);
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) text += gap(d) + "," + gap(d);
         text += term(d, terms, depth + 1);
@@ -57,7 +58,7 @@ std::string args(Draw& d, bool terms, int depth) {
 std::string term(Draw& d, bool terms, int depth) {
     size_t kind = terms && depth < 3 ? d.below(10) : 0;
     if (kind < 6) return word(d, terms);
-    if (kind < 8) return word(d, terms) + gap(d) + args(d, terms, depth);
+    if (kind < 8) return word(d, terms) + gap(d) + args(d, terms, depth, 1 + d.below(3));
     // A tuple: (), (t,), or (t1,...,tn).
     size_t count = d.below(4);
     if (count == 0) return std::string("(") + gap(d) + ")";
@@ -72,15 +73,20 @@ std::string term(Draw& d, bool terms, int depth) {
 
 std::string atom(Draw& d, bool terms) {
     std::string name = word(d, terms);
-    if (d.chance(40)) return name;
-    return name + gap(d) + args(d, terms, 0);
+    size_t arity = d.chance(40) ? 0 : 1 + d.below(3);
+    d.names.push_back(name);
+    d.arities.push_back(arity);
+    return arity == 0 ? name : name + gap(d) + args(d, terms, 0, arity);
 }
 
 // Bytes that the scanner treats apart, put anywhere by the mutations.
 const std::vector<std::string> kStray = {"-", "'", "\"", "#", "\\", "(", ")", ",", "?", " ", "\r",
-                                         "\n", "\x80", std::string(1, '\0'), "%", ".", "#in", "/"};
+                                         "\n", "\x80", std::string(1, '\0'), "%", ".", "#in", "/",
+                                         "\\\n", "\\\r", "\"\\", "-\"", "'\""};
 
 std::string solverOutput(Draw& d, bool terms) {
+    d.names.clear();
+    d.arities.clear();
     std::string text;
     std::vector<std::string> firstAtoms;
     size_t lines = 1 + d.below(8);
@@ -98,11 +104,11 @@ std::string solverOutput(Draw& d, bool terms) {
             line = d.pick(std::vector<std::string>{"SATISFIABLE", "UNSATISFIABLE", "OPTIMUM FOUND", "SATISFIABLE  "});
         } else if (kind < 15) {
             line = d.chance(20) ? "UNKNOWN" : "Answer: " + std::to_string(i);
-        } else if (kind < 17) {
+        } else if (kind < 16) {
             std::string asked = !firstAtoms.empty() && d.chance(60) ? d.pick(firstAtoms) : atom(d, terms);
             line = std::string("?") + gap(d) + " " + asked + " " + gap(d) + "?";
         } else if (kind < 18) {
-            line = "";
+            line = "";  // an empty answer set
         } else {
             line = "Optimization: " + std::to_string(static_cast<int>(d.below(20)) - 10);
         }
@@ -128,10 +134,14 @@ std::string filterList(Draw& d, bool terms) {
     size_t count = d.below(5);
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) list += ',';
-        std::string field = d.pick(names);
+        // Mostly the name of an atom of the input, often with its arity.
+        bool seen = !d.names.empty() && d.chance(75);
+        size_t at = seen ? d.below(d.names.size()) : 0;
+        std::string field = seen ? d.names[at] : d.pick(names);
         size_t suffix = d.below(10);
-        if (suffix < 3) field += std::string("/") + std::to_string(d.below(4));
-        else if (suffix == 3) field += d.pick(std::vector<std::string>{"/", "/x", "/01", "/1/2", "/-1", " "});
+        if (suffix < 2) field += std::string("/") + std::to_string(d.below(4));
+        else if (suffix < 4 && seen) field += std::string("/") + std::to_string(d.arities[at]);
+        else if (suffix == 4) field += d.pick(std::vector<std::string>{"/", "/x", "/01", "/1/2", "/-1", " "});
         list += field;
     }
     if (d.chance(10)) list += ',';
@@ -178,7 +188,7 @@ void compareOn(bool terms, uint32_t seed, int count) {
     }
 }
 
-TEST(Reference, TermHeavyOutputs) { compareOn(true, 20261214, 3000); }
+TEST(Reference, TermHeavyOutputs) { compareOn(true, 20261214, 4000); }
 
 TEST(Reference, OldStyleOutputs) { compareOn(false, 19990101, 1500); }
 
