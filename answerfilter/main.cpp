@@ -23,7 +23,7 @@ constexpr std::string_view kHelp =
     "Atoms are read as the solver prints them: -rain(rome), temp(berlin,-3),\n"
     "p'(1), name(\"Alice Smith\"), at(pos(0,0)), move((1,a),()), #inf.\n"
     "Listing mode (no query line in the input): one line per answer set with\n"
-    "its selected atoms, each as written but without blanks, then '. '.\n"
+    "its selected atoms, each as written without blanks between tokens, then '. '.\n"
     "Query mode (a line '? atom ?' anywhere; the last one counts): after\n"
     "SATISFIABLE, one line: the atom if the first answer set holds it, else\n"
     "nothing. Then ANSWER SET FOUND, INCONSISTENT and OPTIMUM FOUND, each at\n"
