@@ -201,7 +201,7 @@ std::string randomTermOutput(std::mt19937& random, int maxAtoms) {
                 if (a > 0 || chance(10)) line += pick(fillers);
                 line += pick(words);
                 if (chance(60)) {
-                    line += '(';
+                    line += chance(10) ? " (" : "(";
                     line += term(1);
                     if (chance(50)) line += ',' + term(1);
                     line += ')';
