@@ -18,6 +18,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The size of the address space of this process now, from /proc.
 size_t addressSpace() {
     FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -82,9 +88,7 @@ struct MemoryCase {
 }
 
 TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
-#else
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
     const size_t arguments = 4'000'000;
     const size_t text = 4 + 2 * arguments;  // big( a ,a ... )
     // The program, its libraries, a read block and the scanner's buffer: the
@@ -107,7 +111,6 @@ TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
     }
-#endif
 }
 
 }  // namespace
