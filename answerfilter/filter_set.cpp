@@ -3,6 +3,7 @@
 #include "filter_set.h"
 
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -30,18 +31,27 @@ bool cutArity(std::string& field, size_t& arity) {
 Filter makeFilter(const std::string& filterList) {
     FilterSet fields;
     split(filterList, ',', fields);
+    std::map<std::string, Arities, std::less<>> names;
     Filter filter;
     for (std::string name : fields) {
         size_t arity = 0;
         bool counted = cutArity(name, arity);
         if (name.empty()) continue;  // no atom name is empty
-        Arities& arities = filter.names[name];
+        Arities& arities = names[name];
         if (counted) arities.counts.push_back(arity);
         else arities.every = true;
         unsigned char first = static_cast<unsigned char>(name[0]);
         if (!filter.firstBytes[first]) filter.startBytes.push_back(first);
         filter.firstBytes[first] = true;
         filter.lengths.set(lengthBit(name.size()));
+    }
+    size_t size = 2;
+    while (size < 2 * names.size()) size *= 2;
+    filter.slots.resize(size);
+    for (auto& [name, arities] : names) {
+        size_t i = slotOf(name) & (size - 1);
+        while (!filter.slots[i].name.empty()) i = (i + 1) & (size - 1);
+        filter.slots[i] = {name, std::move(arities)};
     }
     return filter;
 }

@@ -8,7 +8,6 @@
 #include <bitset>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,10 +40,19 @@ struct Arities {
     std::vector<size_t> counts;  // the N of its "name/N" fields
 };
 
+// One name of the filter with its arities.
+struct FilterEntry {
+    std::string name;  // empty in a free slot
+    Arities arities;
+};
+
 // Every atom name is looked up, so the filter carries the first bytes and the
 // lengths of its names: most names fail one of these before any comparison.
+// The names sit in an open-addressed table keyed by length, first and last
+// byte, compared byte by byte: cheaper than an ordered set when a third of
+// all atoms are selected.
 struct Filter {
-    std::map<std::string, Arities, std::less<>> names;
+    std::vector<FilterEntry> slots;  // a power of two of them, at most half used
     std::array<bool, 256> firstBytes{};
     std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
     std::vector<unsigned char> startBytes;  // the distinct first bytes of the names
@@ -56,6 +64,12 @@ inline constexpr size_t kMaxStartBytes = 4;
 
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 
+// Where the search for name in the table of a filter begins.
+inline size_t slotOf(std::string_view name) {
+    return name.size() * 131 + static_cast<unsigned char>(name.front()) * 31 +
+           static_cast<unsigned char>(name.back());
+}
+
 // The filter made from the comma-separated filter list.
 Filter makeFilter(const std::string& filterList);
 
@@ -66,8 +80,15 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
         !filter.lengths.test(lengthBit(name.size()))) {
         return nullptr;
     }
-    auto found = filter.names.find(name);
-    return found == filter.names.end() ? nullptr : &found->second;
+    size_t mask = filter.slots.size() - 1;
+    for (size_t i = slotOf(name) & mask;; i = (i + 1) & mask) {
+        const FilterEntry& entry = filter.slots[i];
+        if (entry.name.empty()) return nullptr;
+        if (entry.name.size() != name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && entry.name[k] == name[k]) ++k;
+        if (k == name.size()) return &entry.arities;
+    }
 }
 
 // True when an atom with arity arguments is selected at these arities.

@@ -2,14 +2,28 @@
 // each answer set.
 #include "listing.h"
 
+#include <cstring>
+
 void openAnswerSet(Listing& listing) {
     if (listing.answerSets > 0) append(listing.text, '\n');
     ++listing.answerSets;
 }
 
 void addAtom(Listing& listing, std::string_view atom) {
-    append(listing.text, atom);
-    append(listing.text, ". ");
+    ByteBuffer& text = listing.text;
+    size_t size = text.size;
+    // One check of the room for the atom and its ". ": a third of the atoms
+    // of a long output may pass here.
+    if (text.capacity - size < atom.size() + 2) {
+        append(text, atom);
+        append(text, ". ");
+        return;
+    }
+    std::memcpy(text.data + size, atom.data(), atom.size());
+    size += atom.size();
+    text.data[size] = '.';
+    text.data[size + 1] = ' ';
+    text.size = size + 2;
 }
 
 size_t beginAtom(const Listing& listing) { return listing.text.size; }

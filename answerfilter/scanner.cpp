@@ -29,6 +29,7 @@ struct ScanBuffer {
     // this a line of \" pairs would be scanned once per quote.
     size_t noStringBefore = 0;
     ArgsGrammar grammar;  // the skim's check of an argument list
+    size_t blockPause = 0;  // atoms the skim takes one by one before it tries blocks again
     std::string printed;  // the skim's copy of a listed atom written with blanks
 };
 
@@ -284,18 +285,29 @@ const char* stringEnd(const char* p, const char* end) {
 // (a line end, "?", a '"' that starts no string).
 bool nextToken(const char*& p, const char* end, SkimToken& t) {
     for (const char* q = p;; ++q) {
-        switch (classOf(*q)) {
+        ByteClass c = classOf(*q);
+        // The usual token first, with a direct branch: a word of name bytes.
+        if (c == kNameByte) {
+            const char* e = q + 1;
+            while (isWordByte(*e)) ++e;
+            if (e == end) return false;
+            t = {WORD, q};
+            p = e;
+            return true;
+        }
+        switch (c) {
+            case kLParen: t = {LPAREN, q}; p = q + 1; return true;
+            case kRParen: t = {RPAREN, q}; p = q + 1; return true;
+            case kComma: t = {COMMA, q}; p = q + 1; return true;
             case kSkip:
                 if (q == end) return false;  // the sentinel
                 continue;
             case kPrime:
             case kBackslash: continue;
-            case kMinus:
+            case kMinus: {
                 if (q + 1 == end) return false;
                 if (!isNameByte(q[1])) continue;
-                [[fallthrough]];
-            case kNameByte: {
-                const char* e = q + 1;
+                const char* e = q + 2;
                 while (isWordByte(*e)) ++e;
                 if (e == end) return false;
                 t = {WORD, q};
@@ -315,9 +327,7 @@ bool nextToken(const char*& p, const char* end, SkimToken& t) {
                 t = {WORD, q};
                 p = q + 4;
                 return true;
-            case kLParen: t = {LPAREN, q}; p = q + 1; return true;
-            case kRParen: t = {RPAREN, q}; p = q + 1; return true;
-            case kComma: t = {COMMA, q}; p = q + 1; return true;
+            case kNameByte:
             case kLineEnd:
             case kQuery: return false;
         }
@@ -336,7 +346,90 @@ std::string_view printedForm(std::string& printed, const char* p, const char* st
     return printed;
 }
 
+// An atom the skim found: [start, stop) as written, its name [start, nameEnd).
+struct FoundAtom {
+    const char* start;
+    const char* nameEnd;
+    const char* stop;
+    size_t arity = 0;
+    bool plain = true;  // written without bytes between its tokens
+};
+
+// The atom after p when it is written the way nearly all solver output is:
+// after blanks, a name of name bytes directly followed by "(", arguments of
+// name bytes separated by "," and ")"; or by a blank and the next name. One
+// loop per name, no token dispatch. False for anything else (the buffer's
+// end included, where the sentinel stops every run): anyAtom decides then.
+bool plainAtom(const char* p, FoundAtom& a) {
+    const char* q = p;
+    while (*q == ' ') ++q;
+    a.start = q;
+    if (!isNameByte(*q)) return false;
+    do ++q; while (isNameByte(*q));
+    a.nameEnd = q;
+    a.plain = true;
+    if (*q == '(') {
+        size_t arity = 0;
+        do {
+            ++q;
+            if (!isNameByte(*q)) return false;
+            do ++q; while (isNameByte(*q));
+            ++arity;
+        } while (*q == ',');
+        if (*q != ')') return false;
+        a.stop = q + 1;
+        a.arity = arity;
+        return true;
+    }
+    if (*q != ' ' || !isNameByte(q[1])) return false;
+    a.stop = q;
+    a.arity = 0;
+    return true;
+}
+
+// The atom after p, token by token, checked by grammar. False when the skim
+// must stop before it: it is not well formed, or not whole in the buffer.
+bool anyAtom(ArgsGrammar& grammar, const char* p, const char* end, FoundAtom& a) {
+    SkimToken name;
+    const char* nameEnd = p;
+    if (!nextToken(nameEnd, end, name) || name.code != WORD) return false;
+    a.start = name.start;
+    a.nameEnd = nameEnd;
+    a.plain = true;
+    a.arity = 0;
+    const char* stop = nameEnd;
+    SkimToken t;
+    if (!nextToken(stop, end, t)) return false;  // whether "(" follows is not known yet
+    if (t.code != LPAREN) {
+        a.stop = nameEnd;
+        return true;
+    }
+    a.plain = t.start == nameEnd;
+    grammar.open();
+    ArgsStep step = ArgsStep::more;
+    while (step == ArgsStep::more) {
+        const char* before = stop;
+        if (!nextToken(stop, end, t)) return false;
+        a.plain = a.plain && t.start == before;
+        switch (t.code) {
+            case WORD: step = grammar.word(); break;
+            case LPAREN: step = grammar.openParen(); break;
+            case RPAREN: step = grammar.closeParen(); break;
+            default: step = grammar.comma(); break;
+        }
+    }
+    if (step != ArgsStep::done) return false;
+    a.stop = stop;
+    a.arity = grammar.arity();
+    return true;
+}
+
 const Filter kNoFilter;
+
+// When the 64-byte step gets less than a block further (terms it leaves to
+// the byte-by-byte skim, or listed atoms close together), it is not tried
+// again for this many atoms: each failed try costs as much as a short atom.
+constexpr size_t kBlockPause = 16;
 
 }  // namespace
 
@@ -348,39 +441,19 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     const char* p = start;  // right after the last atom taken
     Skim result = Skim::stopped;
     for (;;) {
-        p = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
-        SkimToken name;
-        const char* nameEnd = p;
-        if (!nextToken(nameEnd, end, name) || name.code != WORD) break;
-        const char* stop = nameEnd;
-        SkimToken t;
-        if (!nextToken(stop, end, t)) break;  // whether "(" follows is not known yet
-        bool plain = true;
-        size_t arity = 0;
-        if (t.code != LPAREN) {
-            stop = nameEnd;
+        if (s.blockPause == 0) {
+            const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
+            if (later - p < 64) s.blockPause = kBlockPause;
+            p = later;
         } else {
-            plain = t.start == nameEnd;
-            s.grammar.open();
-            ArgsStep step = ArgsStep::more;
-            while (step == ArgsStep::more) {
-                const char* before = stop;
-                if (!nextToken(stop, end, t)) break;
-                plain = plain && t.start == before;
-                switch (t.code) {
-                    case WORD: step = s.grammar.word(); break;
-                    case LPAREN: step = s.grammar.openParen(); break;
-                    case RPAREN: step = s.grammar.closeParen(); break;
-                    default: step = s.grammar.comma(); break;
-                }
-            }
-            if (step != ArgsStep::done) break;
-            arity = s.grammar.arity();
+            --s.blockPause;
         }
-        p = stop;
-        if (filter && isSelected(*filter, {name.start, static_cast<size_t>(nameEnd - name.start)}, arity)) {
-            atom = plain ? std::string_view(name.start, static_cast<size_t>(stop - name.start))
-                         : printedForm(s.printed, name.start, stop, end);
+        FoundAtom a;
+        if (!plainAtom(p, a) && !anyAtom(s.grammar, p, end, a)) break;
+        p = a.stop;
+        if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
+            atom = a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
+                           : printedForm(s.printed, a.start, a.stop, end);
             result = Skim::listed;
             break;
         }

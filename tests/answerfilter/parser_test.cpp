@@ -95,6 +95,9 @@ const std::vector<ParseCase> kParseCases = {
     {"two commas", "a p(a,,b)\n", "[a. ] first=a.", 1},
     {"unclosed term at the line end", "a p(f(a)\nq\n", "[a. ] first=a.", 1},
     {"a blank before the parenthesis", "a (a,b)\n", "[a(a,b). ] first=a(a,b).", 0},
+    {"a blank before the parenthesis, later set", "z\nz a (a,b) q (b) r\n", "[][a(a,b). q(b). r. ] first=z.", 0},
+    {"terms in a later set", "z\nz -rain(rome) p'(x'') a(\"s t\",(1,),#inf) z r\n",
+     "[][-rain(rome). a(\"s t\",(1,),#inf). r. ] first=z.", 0},
     {"tuple as an atom", "(a,b)\n", "[] first=", 1},
     {"longer run stopping mid-line",
      "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
