@@ -84,19 +84,31 @@ const std::vector<std::string> kStray = {"-", "'", "\"", "#", "\\", "(", ")", ",
                                          "\n", "\x80", std::string(1, '\0'), "%", ".", "#in", "/",
                                          "\\\n", "\\\r", "\"\\", "-\"", "'\""};
 
-std::string solverOutput(Draw& d, bool terms) {
+// What one comparison draws: terms or old-style atoms, how many lines and
+// atoms, and whether stray bytes, cuts and keyword-named first atoms may end
+// the parse early.
+struct Shape {
+    bool terms = true;
+    size_t maxLines = 8;
+    size_t maxAtoms = 5;
+    bool noisy = true;
+};
+
+std::string solverOutput(Draw& d, const Shape& shape) {
+    bool terms = shape.terms;
     d.names.clear();
     d.arities.clear();
     std::string text;
     std::vector<std::string> firstAtoms;
-    size_t lines = 1 + d.below(8);
+    size_t lines = 1 + d.below(shape.maxLines);
     for (size_t i = 0; i < lines; ++i) {
         size_t kind = d.below(20);
         std::string line;
         if (kind < 12) {
-            size_t count = 1 + d.below(5);
+            size_t count = 1 + d.below(shape.maxAtoms);
             for (size_t a = 0; a < count; ++a) {
                 std::string one = atom(d, terms);
+                while (!shape.noisy && a == 0 && one.rfind("SATISFIABLE", 0) == 0) one = atom(d, terms);
                 if (firstAtoms.size() < 8) firstAtoms.push_back(one);
                 line += (a > 0 ? std::string(" ") + gap(d) : std::string()) + one;
             }
@@ -114,7 +126,7 @@ std::string solverOutput(Draw& d, bool terms) {
         }
         text += line + (d.chance(5) ? "\r\n" : "\n");
     }
-    size_t mutations = d.chance(30) ? 1 + d.below(3) : 0;
+    size_t mutations = shape.noisy && d.chance(30) ? 1 + d.below(3) : 0;
     for (size_t m = 0; m < mutations && !text.empty(); ++m) {
         size_t at = d.below(text.size() + 1);
         if (d.chance(70)) {
@@ -123,7 +135,7 @@ std::string solverOutput(Draw& d, bool terms) {
             text.erase(at, 1);
         }
     }
-    if (d.chance(5)) text.resize(d.below(text.size() + 1));  // cut anywhere
+    if (shape.noisy && d.chance(5)) text.resize(d.below(text.size() + 1));  // cut anywhere
     return text;
 }
 
@@ -163,12 +175,12 @@ std::string shown(const std::string& text) {
     return out + "\"";
 }
 
-void compareOn(bool terms, uint32_t seed, int count) {
+void compareOn(const Shape& shape, uint32_t seed, int count) {
     Draw d(seed);
     int shownFailures = 0;
     for (int i = 0; i < count; ++i) {
-        std::string input = solverOutput(d, terms);
-        std::string filter = filterList(d, terms);
+        std::string input = solverOutput(d, shape);
+        std::string filter = filterList(d, shape.terms);
         ReferenceRun ref = referenceReport(input, filter);
         for (size_t blockSize : kBlockSizes) {
             FilterResult run = runAnswerFilter(input, filter, blockSize);
@@ -188,8 +200,15 @@ void compareOn(bool terms, uint32_t seed, int count) {
     }
 }
 
-TEST(Reference, TermHeavyOutputs) { compareOn(true, 20261214, 4000); }
+TEST(Reference, TermHeavyOutputs) { compareOn(Shape{}, 20261214, 4000); }
 
-TEST(Reference, OldStyleOutputs) { compareOn(false, 19990101, 1500); }
+TEST(Reference, OldStyleOutputs) { compareOn(Shape{.terms = false}, 19990101, 1500); }
+
+// Long lines and many answer sets: the later answer sets go through the
+// program's fast skim, in steps of many bytes at once.
+TEST(Reference, LongOutputs) {
+    compareOn(Shape{.terms = true, .maxLines = 40, .maxAtoms = 40, .noisy = false}, 31415926, 300);
+    compareOn(Shape{.terms = false, .maxLines = 40, .maxAtoms = 40, .noisy = false}, 27182818, 300);
+}
 
 }  // namespace
