@@ -355,35 +355,96 @@ struct FoundAtom {
     bool plain = true;  // written without bytes between its tokens
 };
 
-// The atom after p when it is written the way nearly all solver output is:
-// after blanks, a name of name bytes directly followed by "(", arguments of
-// name bytes separated by "," and ")"; or by a blank and the next name. One
-// loop per name, no token dispatch. False for anything else (the buffer's
-// end included, where the sentinel stops every run): anyAtom decides then.
-bool plainAtom(const char* p, FoundAtom& a) {
+// Nesting deeper than this is left to anyAtom.
+constexpr int kCompactDepth = 16;
+
+// The start of a word at q that compactAtom takes: a name byte, or "-" and one.
+bool startsCompactWord(const char* q) { return isNameByte(*q) || (*q == '-' && isNameByte(q[1])); }
+
+// The atom after p when it is written the way solver output is: after
+// blanks, a word, directly followed by "(" and its terms with no byte
+// between tokens, or by a blank and the next word. Terms are words, function
+// terms, tuples and strings without escapes, checked by the same rules as
+// ArgsGrammar but with its states in registers and no token dispatch. False
+// for anything else (blanks inside, escapes, #inf, deep nesting, the
+// buffer's end, where the sentinel stops every run): anyAtom decides then.
+bool compactAtom(const char* p, FoundAtom& a) {
     const char* q = p;
     while (*q == ' ') ++q;
     a.start = q;
-    if (!isNameByte(*q)) return false;
-    do ++q; while (isNameByte(*q));
+    if (!startsCompactWord(q)) return false;
+    ++q;
+    while (isWordByte(*q)) ++q;
     a.nameEnd = q;
     a.plain = true;
-    if (*q == '(') {
-        size_t arity = 0;
-        do {
-            ++q;
-            if (!isNameByte(*q)) return false;
-            do ++q; while (isNameByte(*q));
-            ++arity;
-        } while (*q == ',');
-        if (*q != ')') return false;
-        a.stop = q + 1;
-        a.arity = arity;
+    if (*q != '(') {
+        if (*q != ' ' || !startsCompactWord(q + 1)) return false;
+        a.stop = q;
+        a.arity = 0;
         return true;
     }
-    if (*q != ' ' || !isNameByte(q[1])) return false;
+    // What each open parenthesis is: as in ArgsGrammar.
+    enum Level : unsigned char { kArgs, kTuple, kTupleAfterComma };
+    enum Expect { kTerm, kTermOrClose, kAfterTerm };
+    Level levels[kCompactDepth];
+    int depth = 1;
+    levels[0] = kArgs;
+    Expect expect = kTerm;
+    size_t arity = 1;
+    ++q;
+    for (;;) {
+        char c = *q;
+        if (expect != kAfterTerm) {
+            if (startsCompactWord(q)) {
+                ++q;
+                while (isWordByte(*q)) ++q;
+                if (*q == '(') {
+                    if (depth == kCompactDepth) return false;
+                    levels[depth++] = kArgs;
+                    ++q;
+                    expect = kTerm;
+                } else {
+                    expect = kAfterTerm;
+                }
+                continue;
+            }
+            if (c == '"') {
+                ++q;
+                for (; *q != '"'; ++q) {
+                    if (*q == '\\' || *q == '\0' || isLineEnd(*q)) return false;
+                }
+                ++q;
+                expect = kAfterTerm;
+                continue;
+            }
+            if (c == '(') {
+                if (depth == kCompactDepth) return false;
+                levels[depth++] = kTuple;
+                ++q;
+                expect = kTermOrClose;
+                continue;
+            }
+            if (c != ')' || expect != kTermOrClose) return false;
+        } else if (c == ',') {
+            Level& level = levels[depth - 1];
+            if (level == kTuple) {
+                level = kTupleAfterComma;
+                expect = kTermOrClose;  // only the first comma may end a tuple
+            } else {
+                if (depth == 1) ++arity;
+                expect = kTerm;
+            }
+            ++q;
+            continue;
+        } else if (c != ')') {
+            return false;
+        }
+        ++q;  // a ")" that may close here
+        if (--depth == 0) break;
+        expect = kAfterTerm;
+    }
     a.stop = q;
-    a.arity = 0;
+    a.arity = arity;
     return true;
 }
 
@@ -449,7 +510,7 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
             --s.blockPause;
         }
         FoundAtom a;
-        if (!plainAtom(p, a) && !anyAtom(s.grammar, p, end, a)) break;
+        if (!compactAtom(p, a) && !anyAtom(s.grammar, p, end, a)) break;
         p = a.stop;
         if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
             atom = a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))

@@ -215,7 +215,7 @@ std::string randomTermOutput(std::mt19937& random, int maxAtoms) {
     return text;
 }
 
-// The skim's ways over an atom (the plain loop, the token-by-token check in
+// The skim's ways over an atom (the compact loop, the token-by-token check in
 // the buffer, the 64-byte step) against the token parser, which does nearly
 // all the work when every read is one byte.
 TEST(AnswerFilter, SkimAndTokenReadingAgreeOnTerms) {
