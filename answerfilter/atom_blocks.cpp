@@ -1,17 +1,21 @@
 // The grammar of the atoms on an answer-set line, checked on bit masks: for a
-// block of 64 bytes, one bit per byte for each class (identifier, "(", ")",
-// ",", line end, "?"). The nesting depth is a prefix XOR of the parentheses;
+// block of 64 bytes, one bit per byte for each class (name byte, "(", ")",
+// ",", line end, "?", and the bytes that begin or continue words in ways the
+// masks do not follow: "-", "'", '"' and "#"). The nesting depth is a prefix XOR of the parentheses;
 // what precedes each token, across the bytes that give none, comes from the
 // carry of an addition. Any doubt stops the step: the byte-by-byte skim and
-// the token parser then decide.
+// the token parser then decide. The masks come from 16-byte vectors on every
+// x86-64, from 32-byte ones where the processor has AVX2 (chosen when the
+// program starts, so one binary runs everywhere), else byte by byte.
 #include "atom_blocks.h"
 
 #include <cstdint>
 
 #include "byte_class.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#define ANSWERFILTER_X86 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -23,65 +27,117 @@ struct Masks {
     uint64_t comma = 0;
     uint64_t lineEnd = 0;
     uint64_t query = 0;
+    uint64_t special = 0;           // - ' " #: the byte-by-byte skim decides
     uint64_t mayStartSelected = 0;  // bytes that begin some selected name
 };
 
-#if defined(__SSE2__)
-
-uint64_t bitsOf(__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
-
-// Lanes with lo <= byte <= hi, unsigned.
-__m128i between(__m128i x, char lo, char hi) {
-    __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(lo)), x);
-    __m128i high = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(hi)), x);
-    return _mm_and_si128(low, high);
-}
-
-__m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
-
-Masks classify(const char* p, const Filter& filter, bool listing) {
-    Masks m;
-    for (int part = 0; part < 4; ++part) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-        // Setting bit 5 maps A-Z onto a-z and no other byte into a-z.
-        __m128i letter = between(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
-        __m128i ident = _mm_or_si128(_mm_or_si128(letter, between(x, '0', '9')), equal(x, '_'));
-        __m128i starts = _mm_setzero_si128();
-        if (listing) {
-            for (unsigned char c : filter.startBytes) starts = _mm_or_si128(starts, equal(x, static_cast<char>(c)));
+// The masks of the 64 bytes at p, one byte at a time: the reference the
+// vector versions are tested against, and the way on other processors.
+struct BytewiseMasks {
+    static Masks classify(const char* p, const Filter& filter, bool listing) {
+        Masks m;
+        for (int i = 0; i < 64; ++i) {
+            uint64_t bit = uint64_t{1} << i;
+            unsigned char c = static_cast<unsigned char>(p[i]);
+            switch (classOf(p[i])) {
+                case kNameByte: m.ident |= bit; break;
+                case kLParen: m.open |= bit; break;
+                case kRParen: m.close |= bit; break;
+                case kComma: m.comma |= bit; break;
+                case kLineEnd: m.lineEnd |= bit; break;
+                case kQuery: m.query |= bit; break;
+                case kPrime:
+                case kMinus:
+                case kQuote:
+                case kHash: m.special |= bit; break;
+                case kSkip:
+                case kBackslash: break;
+            }
+            if (listing && filter.firstBytes[c]) m.mayStartSelected |= bit;
         }
-        int shift = 16 * part;
-        m.ident |= bitsOf(ident) << shift;
-        m.open |= bitsOf(equal(x, '(')) << shift;
-        m.close |= bitsOf(equal(x, ')')) << shift;
-        m.comma |= bitsOf(equal(x, ',')) << shift;
-        m.lineEnd |= bitsOf(_mm_or_si128(equal(x, '\n'), equal(x, '\r'))) << shift;
-        m.query |= bitsOf(equal(x, '?')) << shift;
-        m.mayStartSelected |= bitsOf(starts) << shift;
+        return m;
     }
-    return m;
-}
+};
 
-#else
+#if defined(ANSWERFILTER_X86)
 
-Masks classify(const char* p, const Filter& filter, bool listing) {
-    Masks m;
-    for (int i = 0; i < 64; ++i) {
-        uint64_t bit = uint64_t{1} << i;
-        unsigned char c = static_cast<unsigned char>(p[i]);
-        switch (classOf(p[i])) {
-            case kIdent: m.ident |= bit; break;
-            case kLParen: m.open |= bit; break;
-            case kRParen: m.close |= bit; break;
-            case kComma: m.comma |= bit; break;
-            case kNewline: m.lineEnd |= bit; break;
-            case kQuery: m.query |= bit; break;
-            case kSkip: break;
+// The same with 16-byte vectors (SSE2 is part of every x86-64).
+struct Sse2Masks {
+    static uint64_t bitsOf(__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
+    static __m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+    // Lanes with lo <= byte < lo + count, unsigned: one add and one signed compare.
+    static __m128i inRange(__m128i x, char lo, int count) {
+        __m128i shifted = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+        return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
+    }
+
+    static Masks classify(const char* p, const Filter& filter, bool listing) {
+        Masks m;
+        for (int part = 0; part < 4; ++part) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+            // Setting bit 5 maps A-Z onto a-z and no other byte into a-z.
+            __m128i letter = inRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 26);
+            __m128i ident = _mm_or_si128(_mm_or_si128(letter, inRange(x, '0', 10)), equal(x, '_'));
+            __m128i starts = _mm_setzero_si128();
+            if (listing) {
+                for (unsigned char c : filter.startBytes) starts = _mm_or_si128(starts, equal(x, static_cast<char>(c)));
+            }
+            __m128i special = _mm_or_si128(_mm_or_si128(equal(x, '-'), equal(x, '\'')),
+                                           _mm_or_si128(equal(x, '"'), equal(x, '#')));
+            int shift = 16 * part;
+            m.ident |= bitsOf(ident) << shift;
+            m.open |= bitsOf(equal(x, '(')) << shift;
+            m.close |= bitsOf(equal(x, ')')) << shift;
+            m.comma |= bitsOf(equal(x, ',')) << shift;
+            m.lineEnd |= bitsOf(_mm_or_si128(equal(x, '\n'), equal(x, '\r'))) << shift;
+            m.query |= bitsOf(equal(x, '?')) << shift;
+            m.special |= bitsOf(special) << shift;
+            m.mayStartSelected |= bitsOf(starts) << shift;
         }
-        if (listing && filter.firstBytes[c]) m.mayStartSelected |= bit;
+        return m;
     }
-    return m;
-}
+};
+
+// The same with 32-byte vectors, for processors with AVX2 only.
+struct Avx2Masks {
+    __attribute__((target("avx2"))) static uint64_t bitsOf(__m256i lanes) {
+        return static_cast<uint32_t>(_mm256_movemask_epi8(lanes));
+    }
+    __attribute__((target("avx2"))) static __m256i equal(__m256i x, char c) {
+        return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+    }
+    __attribute__((target("avx2"))) static __m256i inRange(__m256i x, char lo, int count) {
+        __m256i shifted = _mm256_add_epi8(x, _mm256_set1_epi8(static_cast<char>(-128 - lo)));
+        return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-128 + count)), shifted);
+    }
+
+    __attribute__((target("avx2"))) static Masks classify(const char* p, const Filter& filter, bool listing) {
+        Masks m;
+        for (int part = 0; part < 2; ++part) {
+            __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * part));
+            __m256i letter = inRange(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), 'a', 26);
+            __m256i ident = _mm256_or_si256(_mm256_or_si256(letter, inRange(x, '0', 10)), equal(x, '_'));
+            __m256i starts = _mm256_setzero_si256();
+            if (listing) {
+                for (unsigned char c : filter.startBytes) {
+                    starts = _mm256_or_si256(starts, equal(x, static_cast<char>(c)));
+                }
+            }
+            __m256i special = _mm256_or_si256(_mm256_or_si256(equal(x, '-'), equal(x, '\'')),
+                                              _mm256_or_si256(equal(x, '"'), equal(x, '#')));
+            int shift = 32 * part;
+            m.ident |= bitsOf(ident) << shift;
+            m.open |= bitsOf(equal(x, '(')) << shift;
+            m.close |= bitsOf(equal(x, ')')) << shift;
+            m.comma |= bitsOf(equal(x, ',')) << shift;
+            m.lineEnd |= bitsOf(_mm256_or_si256(equal(x, '\n'), equal(x, '\r'))) << shift;
+            m.query |= bitsOf(equal(x, '?')) << shift;
+            m.special |= bitsOf(special) << shift;
+            m.mayStartSelected |= bitsOf(starts) << shift;
+        }
+        return m;
+    }
+};
 
 #endif
 
@@ -104,24 +160,25 @@ enum class Last { ident, open, close, comma };
 
 int highest(uint64_t x) { return 63 - __builtin_clzll(x); }
 
-// True when the identifier at p is a selected name.
+// True when the name at p is selected at some arity.
 bool selectedAt(const char* p, const Filter& filter) {
     const char* stop = p;
-    while (classOf(*stop) == kIdent) ++stop;  // the buffer's sentinel ends every run
-    return isSelected(filter, {p, static_cast<size_t>(stop - p)});
+    while (isNameByte(*stop)) ++stop;  // the buffer's sentinel ends every run
+    return selection(filter, {p, static_cast<size_t>(stop - p)}) != nullptr;
 }
 
-}  // namespace
-
-const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter, bool listing) {
-    if (listing && filter.startBytes.size() > kMaxStartBytes) return p;
+// The step over the blocks, with the masks from Classifier. Inlined into
+// each caller below, so that the AVX2 caller compiles it for AVX2.
+template <typename Classifier>
+[[gnu::always_inline]] inline const char* scanBlocks(const char* p, const char* end, const Filter& filter,
+                                                     bool listing) {
     const char* result = p;
     bool identBefore = false;  // the byte before the block is an identifier byte
     bool inside = false;       // the block starts inside parentheses
     Last last = Last::close;   // the atom before p is complete
     for (const char* block = p; end - block >= 64; block += 64) {
-        Masks m = classify(block, filter, listing);
-        uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query);
+        Masks m = Classifier::classify(block, filter, listing);
+        uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query | m.special);
         uint64_t identStart = m.ident & ~(m.ident << 1 | (identBefore ? 1 : 0));
         uint64_t depth = prefixXor(m.open | m.close) ^ (inside ? ~uint64_t{0} : 0);
         uint64_t in = depth << 1 | (inside ? 1 : 0);  // inside parentheses before each byte
@@ -129,7 +186,7 @@ const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter,
         uint64_t afterOpen = preceded(m.open, last == Last::open, skipped);
         uint64_t afterClose = preceded(m.close, last == Last::close, skipped);
         uint64_t afterComma = preceded(m.comma, last == Last::comma, skipped);
-        uint64_t bad = m.query | (m.open & (in | ~afterIdent)) |
+        uint64_t bad = m.query | m.special | (m.open & (in | ~afterIdent)) |
                        ((m.close | m.comma) & (~in | ~afterIdent)) |
                        (identStart & in & ~(afterOpen | afterComma)) |
                        (identStart & ~in & ~(afterIdent | afterClose));
@@ -163,4 +220,67 @@ const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter,
         }
     }
     return result;
+}
+
+const char* skipBytewise(const char* p, const char* end, const Filter& filter, bool listing) {
+    return scanBlocks<BytewiseMasks>(p, end, filter, listing);
+}
+
+#if defined(ANSWERFILTER_X86)
+
+const char* skipSse2(const char* p, const char* end, const Filter& filter, bool listing) {
+    return scanBlocks<Sse2Masks>(p, end, filter, listing);
+}
+
+__attribute__((target("avx2"))) const char* skipAvx2(const char* p, const char* end, const Filter& filter,
+                                                     bool listing) {
+    return scanBlocks<Avx2Masks>(p, end, filter, listing);
+}
+
+bool haveAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+#endif
+
+using SkipFunction = const char* (*)(const char*, const char*, const Filter&, bool);
+
+SkipFunction skipFunction(BlockWidth width) {
+    switch (width) {
+#if defined(ANSWERFILTER_X86)
+        case BlockWidth::vector16: return skipSse2;
+        case BlockWidth::vector32: return haveAvx2() ? skipAvx2 : nullptr;
+#else
+        case BlockWidth::vector16:
+        case BlockWidth::vector32: return nullptr;
+#endif
+        case BlockWidth::bytewise: return skipBytewise;
+    }
+    return nullptr;
+}
+
+// The widest way this processor has, chosen once.
+SkipFunction bestSkipFunction() {
+    for (BlockWidth width : {BlockWidth::vector32, BlockWidth::vector16}) {
+        if (SkipFunction f = skipFunction(width)) return f;
+    }
+    return skipBytewise;
+}
+
+const SkipFunction kBestSkip = bestSkipFunction();
+
+}  // namespace
+
+const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter, bool listing) {
+    if (listing && filter.startBytes.size() > kMaxStartBytes) return p;
+    return kBestSkip(p, end, filter, listing);
+}
+
+bool canUseBlockWidth(BlockWidth width) { return skipFunction(width) != nullptr; }
+
+const char* skipAtomBlocksWith(BlockWidth width, const char* p, const char* end, const Filter& filter,
+                               bool listing) {
+    if (listing && filter.startBytes.size() > kMaxStartBytes) return p;
+    return skipFunction(width)(p, end, filter, listing);
 }

@@ -1,7 +1,7 @@
-// Growable byte buffer for the report. Built on malloc and realloc so that a
-// large buffer grows in place (the C library remaps its pages) instead of
-// holding the old and the new copy at once: the peak memory stays near the
-// size of the report.
+// Growable byte buffer for kept atoms and the report. Built on malloc and
+// realloc so that a large buffer grows in place (the C library remaps its
+// pages) instead of holding the old and the new copy at once: the peak
+// memory stays near the size of what it holds.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,16 @@ struct ByteBuffer {
 
 // Appends bytes to buffer (throws std::bad_alloc when memory runs out).
 void append(ByteBuffer& buffer, std::string_view bytes);
+
+// Appends one byte to buffer (throws std::bad_alloc when memory runs out).
+inline void append(ByteBuffer& buffer, char byte) {
+    if (buffer.size == buffer.capacity) append(buffer, std::string_view(&byte, 1));
+    else buffer.data[buffer.size++] = byte;
+}
+
+// Gives back the bytes from size on (size at most buffer.size); the memory
+// stays with the buffer for what comes next.
+inline void shrinkTo(ByteBuffer& buffer, size_t size) { buffer.size = size; }
 
 // Empties buffer and gives its memory back.
 void release(ByteBuffer& buffer);

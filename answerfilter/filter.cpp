@@ -1,12 +1,12 @@
-// One reporter run: the filter set first (it decides which atoms are worth
+// One reporter run: the filter first (it decides which atoms are worth
 // keeping), then the parse, then the report.
 #include "filter.h"
 
 #include "filter_set.h"
-#include "lexer.h"
 #include "parse_results.h"
 #include "parser.h"
 #include "report.h"
+#include "scanner.h"
 
 FilterResult runAnswerFilter(Reader reader, const std::string& filterList) {
     Filter filter = makeFilter(filterList);
@@ -14,8 +14,8 @@ FilterResult runAnswerFilter(Reader reader, const std::string& filterList) {
     ParseResults results;
     FilterResult result;
     // A syntax error still gets its report: the parse keeps what it gathered.
-    if (yyparse(scanner, filter, results, result.err) == PARSE_SCANNER_FATAL) {
-        result.err += scanner.fatal;
+    if (yyparse(scanner, filter, results, result.err) == PARSE_SCAN_FAILED) {
+        result.err += scanMessage(scanner.status);
         result.err += '\n';
         result.status = kExitFailure;
         return result;

@@ -15,25 +15,34 @@ namespace {
 constexpr std::string_view kUsage = "Usage: answerfilter FILTERLIST < SOLVER-OUTPUT\n";
 
 constexpr std::string_view kHelp =
-    "Reads a solver's text output on standard input and reports on it.\n"
-    "FILTERLIST is a comma-separated list of predicate names.\n"
-    "\n"
-    "Listing mode (no query line in the input): for each answer set in order,\n"
-    "one line with its selected atoms, each printed as name(args). followed by\n"
-    "a blank.\n"
-    "Query mode (a query line '? atom ?' anywhere in the input; the last one\n"
-    "counts): if the input reported SATISFIABLE, one line answers whether the\n"
-    "query atom occurs in the first answer set.\n"
-    "Status lines follow in this fixed order, each at most once: ANSWER SET FOUND,\n"
-    "INCONSISTENT and OPTIMUM FOUND. If the input reported UNKNOWN, the whole\n"
-    "report is the one line UNKNOWN.\n"
+    "Reports on an answer-set solver's output; run the solver with -V0:\n"
+    "  clingo prog.lp 0 -V0 | answerfilter p,q/2\n"
+    "FILTERLIST is a comma-separated list of fields:\n"
+    "  name      selects the atoms of that name, whatever their arguments\n"
+    "  name/N    selects the atoms of that name with exactly N arguments\n"
+    "Atoms are read as the solver prints them: -rain(rome), temp(berlin,-3),\n"
+    "p'(1), name(\"Alice Smith\"), at(pos(0,0)), move((1,a),()), #inf.\n"
+    "Listing mode (no query line in the input): one line per answer set with\n"
+    "its selected atoms, each as written without blanks between tokens, then '. '.\n"
+    "Query mode (a line '? atom ?' anywhere; the last one counts): after\n"
+    "SATISFIABLE, one line: the atom if the first answer set holds it, else\n"
+    "nothing. Then ANSWER SET FOUND, INCONSISTENT and OPTIMUM FOUND, each at\n"
+    "most once, in this order; after UNKNOWN the report is UNKNOWN alone.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 when the report was written (also after a syntax error in the\n"
-    "input), 1 without a filter list, 2 when standard input cannot be read or the\n"
-    "report cannot be written.\n";
+    "Exit status: 0 when the report was written (also after a syntax error),\n"
+    "1 without a filter list, 2 when the input cannot be read or the report\n"
+    "cannot be written, 130 after Ctrl-C: the first reads on to the end of\n"
+    "the input, a second one (or SIGTERM) stops at once; the report is written.\n";
+
+// The grammar's message that a run whose input ended at a stop leaves out:
+// a line cut off by the user is no error in the solver's output.
+constexpr std::string_view kSyntaxError = "syntax error\n";
+
+// The status of a run whose report was written after a caught interrupt.
+constexpr int kExitInterrupted = 130;
 
 // Writes all of text to fd; false (errno set) when a write fails.
 bool writeAll(int fd, std::string_view text) {
@@ -71,6 +80,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && first == "--version") return finishOutput("answerfilter " ANSWERFILTER_VERSION "\n");
 
+    // Without the handlers an interrupt ends the program as it always does.
+    catchInterrupts(STDIN_FILENO);
     FilterResult result;
     try {
         result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), argv[1]);
@@ -78,7 +89,9 @@ int main(int argc, char** argv) {
         writeAll(STDERR_FILENO, "answerfilter: report: out of memory\n");
         return kExitFailure;
     }
+    if (inputWasCut() && result.err == kSyntaxError) result.err.clear();
     writeAll(STDERR_FILENO, result.err);  // nowhere left to report a failure here
     if (result.status != kExitOk) return result.status;
-    return finishOutput(result.out.view());
+    int status = finishOutput(result.out.view());
+    return status == kExitOk && wasInterrupted() ? kExitInterrupted : status;
 }

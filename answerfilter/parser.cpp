@@ -1,13 +1,13 @@
-// Hand-written parser of the line grammar. It runs its actions at the moments
-// an LALR(1) parser with default reductions would: an answer set is opened at
-// the first token of its line, an atom is appended as soon as it is complete
-// (before the token after it is checked), and a status or query line counts
-// once its line end has been read, before the next line's first token.
+// Hand-written parser of the line grammar, one function per rule. The atoms
+// of an answer set after the first go through the scanner's skim, which
+// hands back only the listed ones; the token parser reads the rest (the
+// first answer set, the first atom of a line, and whatever the skim leaves).
 #include "parser.h"
 
 #include <string>
+#include <string_view>
 
-#include "atom_skim.h"
+#include "args_grammar.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ struct Parser {
     const Filter& filter;
     ParseResults& results;
     int yychar = YYEMPTY;
-    Tuple atom;  // the atom being read, filled only when it is kept
-    std::string printed;  // scratch space of the atom skim
+    ArgsGrammar grammar;
+    ByteBuffer queryAtom;  // the atom of the query line being read
 };
 
 Flow advance(Parser& p) {
     p.yychar = yylex(p.scanner);
-    return p.yychar == SCANNER_FATAL ? kFatal : kGoOn;
+    return p.yychar == SCAN_FAILED ? kFatal : kGoOn;
 }
 
 Flow expect(Parser& p, int token) {
@@ -35,60 +35,110 @@ Flow expect(Parser& p, int token) {
     return p.yychar == token ? kGoOn : kSyntax;
 }
 
-// arglist: STRING | arglist COMMA STRING  (with the RPAREN that closes it)
-Flow parseArglist(Parser& p, bool keep) {
+// args  := term | args COMMA term   (with the RPAREN that closes it)
+// term  := WORD | WORD LPAREN args RPAREN | tuple
+// tuple := LPAREN RPAREN | LPAREN term COMMA RPAREN | LPAREN term (COMMA term)* RPAREN
+// Entered after the LPAREN. The tokens go to text unless it is null.
+Flow parseArgs(Parser& p, ByteBuffer* text, size_t& arity) {
+    if (text) append(*text, '(');
+    p.grammar.open();
     for (;;) {
-        if (Flow f = expect(p, STRING); f != kGoOn) return f;
-        if (keep) p.atom.args.emplace_back(p.scanner.yytext);
         if (advance(p) == kFatal) return kFatal;
-        if (p.yychar == RPAREN) {
+        ArgsStep step;
+        switch (p.yychar) {
+            case WORD: step = p.grammar.word(); break;
+            case LPAREN: step = p.grammar.openParen(); break;
+            case RPAREN: step = p.grammar.closeParen(); break;
+            case COMMA: step = p.grammar.comma(); break;
+            default: return kSyntax;
+        }
+        if (step == ArgsStep::error) return kSyntax;
+        if (text) {
+            if (p.yychar == WORD) append(*text, p.scanner.yytext);
+            else append(*text, p.yychar == LPAREN ? '(' : p.yychar == RPAREN ? ')' : ',');
+        }
+        if (step == ArgsStep::done) {
+            arity = p.grammar.arity();
             p.yychar = YYEMPTY;
             return kGoOn;
         }
-        if (p.yychar != COMMA) return kSyntax;
     }
 }
 
-// atom: STRING | STRING LPAREN arglist RPAREN
-// Entered with the STRING as lookahead. Returns with the atom complete and
-// yychar the token after it, or YYEMPTY when the atom ended at its RPAREN.
-Flow parseAtom(Parser& p, bool keep) {
-    if (keep) {
-        p.atom.name.assign(p.scanner.yytext);
-        p.atom.args.clear();
-    }
+// atom: WORD | WORD LPAREN args RPAREN
+// Entered with the WORD as lookahead; its text goes to text unless that is
+// null. Returns with the atom complete and yychar the token after it, or
+// YYEMPTY when the atom ended at its RPAREN.
+Flow parseAtom(Parser& p, ByteBuffer* text, size_t& arity) {
+    if (text) append(*text, p.scanner.yytext);
+    arity = 0;
     if (advance(p) == kFatal) return kFatal;
     if (p.yychar != LPAREN) return kGoOn;
-    return parseArglist(p, keep);
+    return parseArgs(p, text, arity);
 }
 
-// line: open_set atom add_first atoms NEWLINE
+// An atom of an answer-set line, read token by token: its text goes straight
+// where it is kept (the first answer set, the listing, or nowhere), so that
+// a large atom is held once; an atom cut short is taken back.
+Flow readAnswerSetAtom(Parser& p) {
+    ParseResults& r = p.results;
+    const Arities* arities = listingWanted(r) ? selection(p.filter, p.scanner.yytext) : nullptr;
+    bool first = keepsFirstSet(r);
+    ByteBuffer* text = first ? &r.firstSet : arities ? &r.listing.text : nullptr;
+    size_t begun = text ? text->size : 0;
+    size_t arity = 0;
+    if (Flow f = parseAtom(p, text, arity); f != kGoOn) {
+        if (text) shrinkTo(*text, begun);
+        return f;
+    }
+    bool listed = arities && selects(*arities, arity);
+    if (first) {
+        if (listed) addAtom(r.listing, r.firstSet.view().substr(begun));
+        endFirstSetAtom(r);
+    } else if (arities) {
+        endAtom(r.listing, begun, listed);
+    }
+    return kGoOn;
+}
+
+// The atoms the skim can take, from where the token parser stands: right
+// after an atom, or with the WORD of the next one as lookahead.
+void skim(Parser& p) {
+    if (p.yychar == WORD) {
+        giveBack(p.scanner);
+        p.yychar = YYEMPTY;
+    }
+    if (p.yychar != YYEMPTY) return;
+    const Filter* filter = listingWanted(p.results) ? &p.filter : nullptr;
+    std::string_view atom;
+    while (skimAtoms(p.scanner, filter, atom) == Skim::listed) addAtom(p.results.listing, atom);
+}
+
+// line:  open_set atom add_first atoms NEWLINE
 // atoms: empty | atoms atom
+// Entered with the line's first token as lookahead.
 Flow parseAnswerSetLine(Parser& p) {
     openAnswerSet(p.results);
-    for (;;) {
-        if (p.yychar != STRING) return kSyntax;
-        if (skimAtoms(p.scanner, p.filter, p.results, p.printed) > 0) {
-            if (advance(p) == kFatal) return kFatal;
-            if (p.yychar == NEWLINE) return kGoOn;
-            continue;
-        }
-        AtomUse use = atomUse(p.results, p.filter, p.scanner.yytext);
-        if (Flow f = parseAtom(p, use.kept()); f != kGoOn) return f;
-        if (use.kept()) appendAtom(p.results, p.atom, use);
+    for (bool firstAtom = true;; firstAtom = false) {
+        // The first answer set keeps every atom, so it gains nothing from the skim.
+        if (!firstAtom && !keepsFirstSet(p.results)) skim(p);
         if (p.yychar == YYEMPTY && advance(p) == kFatal) return kFatal;
-        if (p.yychar == NEWLINE) return kGoOn;
+        if (!firstAtom && p.yychar == NEWLINE) return kGoOn;
+        if (p.yychar != WORD) return kSyntax;
+        if (Flow f = readAnswerSetAtom(p); f != kGoOn) return f;
     }
 }
 
 // line: QUERY atom QUERY NEWLINE
 Flow parseQueryLine(Parser& p) {
-    if (Flow f = expect(p, STRING); f != kGoOn) return f;
-    if (Flow f = parseAtom(p, true); f != kGoOn) return f;
+    if (Flow f = expect(p, WORD); f != kGoOn) return f;
+    shrinkTo(p.queryAtom, 0);
+    size_t arity = 0;
+    if (Flow f = parseAtom(p, &p.queryAtom, arity); f != kGoOn) return f;
     if (p.yychar == YYEMPTY && advance(p) == kFatal) return kFatal;
     if (p.yychar != QUERY) return kSyntax;
     if (Flow f = expect(p, NEWLINE); f != kGoOn) return f;
-    setQuery(p.results, std::move(p.atom));
+    setQuery(p.results, std::move(p.queryAtom));
     return kGoOn;
 }
 
@@ -131,12 +181,12 @@ void yyerror(std::string& errors, const char* message) {
 
 // input: line | input line
 int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
-    Parser p{scanner, filter, results, YYEMPTY, Tuple{}, {}};
+    Parser p{scanner, filter, results, YYEMPTY, ArgsGrammar{}, ByteBuffer{}};
     for (bool anyLine = false;; anyLine = true) {
-        if (advance(p) == kFatal) return PARSE_SCANNER_FATAL;
+        if (advance(p) == kFatal) return PARSE_SCAN_FAILED;
         if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         Flow f = parseLine(p);
-        if (f == kFatal) return PARSE_SCANNER_FATAL;
+        if (f == kFatal) return PARSE_SCAN_FAILED;
         if (f == kSyntax) {
             yyerror(errors, "syntax error");
             return PARSE_SYNTAX_ERROR;

@@ -1,12 +1,70 @@
 // Block reader under the scanner: read(2) with a retry on EINTR, or slices of
-// an in-memory text, so tests can cut the same input at any block size.
+// an in-memory text, so tests can cut the same input at any block size; and
+// the signal handlers that let a user stop the reading of a descriptor.
 #include "reader.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+namespace {
+
+// Set by the handler when a caught SIGINT or SIGTERM arrives.
+volatile sig_atomic_t interrupted = 0;
+
+// Set by the handler when reading is to end at once.
+volatile sig_atomic_t stopAsked = 0;
+
+// The descriptor that a stop ends, and the read end of a pipe without a
+// writer that takes its place: the handler may stop a read(2) that is about
+// to begin only by changing what the descriptor reads, and a read of that
+// pipe ends at once. Set before the handlers are installed, never changed.
+int stoppedFd = -1;
+int endedFd = -1;
+
+// Set when a read ended the input at a stop.
+bool cut = false;
+
+// Async-signal-safe: two flags and one dup2, errno left as it was.
+void onSignal(int signal) {
+    int savedErrno = errno;
+    if (signal == SIGTERM || interrupted) {
+        stopAsked = 1;
+        if (endedFd >= 0) dup2(endedFd, stoppedFd);
+    }
+    interrupted = 1;
+    errno = savedErrno;
+}
+
+// The input ends at the stop. A line cut in its middle is not the solver's:
+// its last word may be a piece of a longer one, so one '(' more turns that
+// word into an atom whose arguments never end, and the atom is left out.
+long endAtStop(Reader& reader, char* dst) {
+    cut = true;
+    if (!reader.lineOpen) return 0;
+    reader.lineOpen = false;
+    dst[0] = '(';
+    return 1;
+}
+
+bool catchSignal(int signal) {
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) != 0) return false;
+    if (old.sa_handler == SIG_IGN) return true;  // started in the background: stays deaf to it
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting read(2) returns EINTR and sees the stop
+    return sigaction(signal, &action, nullptr) == 0;
+}
+
+}  // namespace
 
 Reader fdReader(int fd, size_t blockSize) {
     Reader reader;
@@ -30,8 +88,30 @@ long readBlock(Reader& reader, char* dst) {
         return static_cast<long>(n);
     }
     for (;;) {
+        if (stopAsked) return endAtStop(reader, dst);
         ssize_t n = read(reader.fd, dst, reader.blockSize);
-        if (n >= 0) return static_cast<long>(n);
+        if (n > 0) {
+            reader.lineOpen = dst[n - 1] != '\n' && dst[n - 1] != '\r';
+            return static_cast<long>(n);
+        }
+        if (n == 0) return stopAsked ? endAtStop(reader, dst) : 0;
         if (errno != EINTR) return -1;
     }
 }
+
+bool catchInterrupts(int fd) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    // Moved above the standard descriptors: with standard input closed, the
+    // pipe would otherwise become standard input and hide that it is closed.
+    endedFd = fcntl(fds[0], F_DUPFD_CLOEXEC, 3);
+    close(fds[0]);
+    close(fds[1]);
+    if (endedFd < 0) return false;
+    stoppedFd = fd;
+    return catchSignal(SIGINT) && catchSignal(SIGTERM);
+}
+
+bool wasInterrupted() { return interrupted != 0; }
+
+bool inputWasCut() { return cut; }

@@ -1,8 +1,6 @@
-// The report, built in one buffer that starts as the stored listing so the
-// largest part of it is never copied.
+// The report, built in one buffer that starts as the listing so the largest
+// part of it is never copied.
 #include "report.h"
-
-#include <string>
 
 ByteBuffer makeReport(ParseResults& r) {
     ByteBuffer out;
@@ -10,18 +8,16 @@ ByteBuffer makeReport(ParseResults& r) {
         append(out, "UNKNOWN\n");
         return out;
     }
-    if (!r.query) {
-        out = std::move(r.tuples.listing);
-        if (r.tuples.count > 0) append(out, "\n");  // the line end of the last answer set
-    }
+    if (!r.query) out = finishListing(r.listing);
     if (r.hassat) {
         if (!r.query) {
             append(out, "ANSWER SET FOUND\n");
         } else {
-            std::string answer;
-            if (firstSetHolds(r.tuples, r.querytuple)) appendPrinted(answer, r.querytuple);
-            answer += '\n';
-            append(out, answer);
+            if (firstSetHolds(r, r.queryAtom.view())) {
+                append(out, r.queryAtom.view());
+                append(out, '.');
+            }
+            append(out, '\n');
         }
     }
     if (r.hasunsat) append(out, "INCONSISTENT\n");

@@ -1,7 +1,8 @@
 // Fuzz target of answerfilter: scanner, grammar, parse results and report in
 // one in-memory run. The first byte gives the filter list: with its top bit
 // set, the next (byte & 63) bytes verbatim; else the next (byte & 15) bytes,
-// each a letter of a few atom names or a comma. The rest is the solver output.
+// each a byte of a few atom names (signs, primes, quotes and '#' included),
+// a comma, or the '/' and digits of an arity. The rest is the solver output.
 //
 // Properties: the run is the same for every read block size; it agrees with
 // a plain reference reporter; and the report is shaped as the modes demand:
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr char kFilterBytes[8] = {'p', 'q', 'r', 'a', 'b', 'x', '1', ','};
+constexpr char kFilterBytes[16] = {'p', 'q', 'r', 'a', 'b', 'x', '1', ',',
+                                   '-', '\'', '"', '#', '/', '0', '2', 'f'};
 
 constexpr size_t kBlockSizes[] = {1, 2, 7, 4093};
 
@@ -80,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         filterList.assign(reinterpret_cast<const char*>(data) + 1, take);
     } else {
         take = std::min<size_t>(data[0] & 15, size - 1);
-        for (size_t i = 1; i <= take; ++i) filterList += kFilterBytes[data[i] & 7];
+        for (size_t i = 1; i <= take; ++i) filterList += kFilterBytes[data[i] & 15];
     }
     std::string_view input(reinterpret_cast<const char*>(data) + 1 + take, size - 1 - take);
 

@@ -2,32 +2,64 @@
 // line grammar, with each action at the moment the grammar fixes for it.
 #include "reference_report.h"
 
-#include <set>
+#include <string>
 #include <vector>
 
 namespace {
 
-enum Token { End, Unsat, Sat, Optimum, Unknown, RParen, LParen, Comma, Newline, Query, String };
+enum Token { End, Unsat, Sat, Optimum, Unknown, RParen, LParen, Comma, Newline, Query, Word };
 
 struct Lexer {
     std::string_view in;
     size_t pos = 0;
     bool lineStart = true;  // the last match ended with a line feed
-    std::string_view text;  // of the last String
+    std::string_view text;  // of the last token
 };
 
-bool isIdentByte(unsigned char c) {
+bool isNameByte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The length of the string that starts at pos, or 0 when the quote there
+// starts none.
+size_t stringLength(std::string_view in, size_t pos) {
+    size_t i = pos + 1;
+    while (i < in.size()) {
+        char c = in[i];
+        if (c == '"') return i + 1 - pos;
+        if (isLineEnd(c)) return 0;
+        if (c == '\\') {
+            if (i + 1 >= in.size() || isLineEnd(in[i + 1])) return 0;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+// The length of the identifier that starts at pos, or 0.
+size_t identifierLength(std::string_view in, size_t pos) {
+    size_t i = pos;
+    if (in[i] == '-') ++i;
+    if (i >= in.size() || !isNameByte(static_cast<unsigned char>(in[i]))) return 0;
+    while (i < in.size() && (isNameByte(static_cast<unsigned char>(in[i])) || in[i] == '\'')) ++i;
+    return i - pos;
 }
 
 Token next(Lexer& l) {
     while (l.pos < l.in.size()) {
-        unsigned char c = static_cast<unsigned char>(l.in[l.pos]);
-        if (isIdentByte(c)) {
-            size_t start = l.pos;
-            while (l.pos < l.in.size() && isIdentByte(static_cast<unsigned char>(l.in[l.pos]))) ++l.pos;
-            l.text = l.in.substr(start, l.pos - start);
-            bool keywords = l.lineStart;
+        size_t start = l.pos;
+        size_t length = identifierLength(l.in, start);
+        bool identifier = length > 0;
+        if (!identifier && l.in[start] == '"') length = stringLength(l.in, start);
+        if (length == 0 && (l.in.substr(start, 4) == "#inf" || l.in.substr(start, 4) == "#sup")) length = 4;
+        if (length > 0) {
+            l.pos += length;
+            l.text = l.in.substr(start, length);
+            bool keywords = l.lineStart && identifier;
             l.lineStart = false;
             if (keywords) {
                 if (l.text == "UNKNOWN") return Unknown;
@@ -38,8 +70,10 @@ Token next(Lexer& l) {
                     return Optimum;
                 }
             }
-            return String;
+            return Word;
         }
+        unsigned char c = static_cast<unsigned char>(l.in[l.pos]);
+        l.text = l.in.substr(l.pos, 1);
         ++l.pos;
         l.lineStart = c == '\n';
         switch (c) {
@@ -55,10 +89,13 @@ Token next(Lexer& l) {
     return End;
 }
 
+// An atom: its printed form (the texts of its tokens, then a full stop), the
+// length of its name and the number of its arguments.
 struct Atom {
-    std::string name;
-    std::vector<std::string> args;
-    bool operator==(const Atom&) const = default;
+    std::string printed;
+    size_t nameLength = 0;
+    size_t arity = 0;
+    bool operator==(const Atom& other) const { return printed == other.printed; }
 };
 
 struct Results {
@@ -68,23 +105,80 @@ struct Results {
     bool sat = false, unsat = false, optimum = false, unknown = false;
 };
 
-// Entered with the atom's String read; leaves the token after the atom in
-// after. False at a token that cannot continue it.
-bool readAtom(Lexer& l, Atom& atom, Token& after) {
-    atom.name = std::string(l.text);
-    Token t = next(l);
-    if (t != LParen) {
-        after = t;
+bool readArgs(Lexer& l, std::string& text, size_t& count);
+
+// term := WORD | WORD ( args ) | tuple, entered with its first token in t;
+// leaves the token after the term in t. False at a token that cannot go on.
+bool readTerm(Lexer& l, Token& t, std::string& text) {
+    size_t count = 0;
+    if (t == Word) {
+        text += l.text;
+        t = next(l);
+        if (t != LParen) return true;
+        text += '(';
+        if (!readArgs(l, text, count)) return false;
+        t = next(l);
         return true;
     }
-    for (;;) {
-        if (next(l) != String) return false;
-        atom.args.emplace_back(l.text);
+    // tuple := ( ) | ( term , ) | ( term (, term)* )
+    if (t != LParen) return false;
+    text += '(';
+    t = next(l);
+    if (t == RParen) {
+        text += ')';
         t = next(l);
+        return true;
+    }
+    if (!readTerm(l, t, text)) return false;
+    if (t == Comma) {
+        text += ',';
+        t = next(l);
+        if (t == RParen) {
+            text += ')';
+            t = next(l);
+            return true;
+        }
+        for (;;) {
+            if (!readTerm(l, t, text)) return false;
+            if (t != Comma) break;
+            text += ',';
+            t = next(l);
+        }
+    }
+    if (t != RParen) return false;
+    text += ')';
+    t = next(l);
+    return true;
+}
+
+// args := term | args , term, entered after the '(' and left at its ')'.
+bool readArgs(Lexer& l, std::string& text, size_t& count) {
+    Token t = next(l);
+    for (;;) {
+        if (!readTerm(l, t, text)) return false;
+        ++count;
         if (t == RParen) break;
         if (t != Comma) return false;
+        text += ',';
+        t = next(l);
     }
-    after = next(l);
+    text += ')';
+    return true;
+}
+
+// atom := WORD | WORD ( args ), entered with the Word read; leaves the token
+// after the atom in after. False at a token that cannot continue it.
+bool readAtom(Lexer& l, Atom& atom, Token& after) {
+    atom.printed = std::string(l.text);
+    atom.nameLength = atom.printed.size();
+    Token t = next(l);
+    if (t == LParen) {
+        atom.printed += '(';
+        if (!readArgs(l, atom.printed, atom.arity)) return false;
+        t = next(l);
+    }
+    atom.printed += '.';
+    after = t;
     return true;
 }
 
@@ -102,7 +196,7 @@ bool readLine(Lexer& l, Token first, Results& r) {
         case Query: {
             Atom atom;
             Token after;
-            if (next(l) != String || !readAtom(l, atom, after) || after != Query || next(l) != Newline) return false;
+            if (next(l) != Word || !readAtom(l, atom, after) || after != Query || next(l) != Newline) return false;
             r.query = true;
             r.queryAtom = atom;
             return true;
@@ -111,38 +205,61 @@ bool readLine(Lexer& l, Token first, Results& r) {
         default: break;
     }
     r.sets.emplace_back();  // opened before the first token is judged
-    if (t != String) return false;
+    if (t != Word) return false;
     for (;;) {
         Atom atom;
         Token after;
         if (!readAtom(l, atom, after)) return false;
         r.sets.back().push_back(atom);
         if (after == Newline) return true;
-        if (after != String) return false;
+        if (after != Word) return false;
     }
 }
 
-void print(std::string& out, const Atom& atom) {
-    out += atom.name;
-    for (size_t i = 0; i < atom.args.size(); ++i) out += (i == 0 ? "(" : ",") + atom.args[i];
-    if (!atom.args.empty()) out += ')';
-    out += '.';
-}
+// A field of the filter list: a name, and the arity it asks for when the
+// field ends in '/' and decimal digits ("" for every arity).
+struct Field {
+    std::string name;
+    std::string arity;  // the digits without leading zeros, "0" for zero
+    bool anyArity = true;
+};
 
 // Fields ended by a comma count even when empty; the last only when not.
-std::set<std::string, std::less<>> filterSet(std::string_view list) {
-    std::set<std::string, std::less<>> names;
-    std::string field;
+std::vector<Field> filterFields(std::string_view list) {
+    std::vector<std::string> texts;
+    std::string text;
     for (char c : list) {
         if (c == ',') {
-            names.insert(field);
-            field.clear();
+            texts.push_back(text);
+            text.clear();
         } else {
-            field += c;
+            text += c;
         }
     }
-    if (!field.empty()) names.insert(field);
-    return names;
+    if (!text.empty()) texts.push_back(text);
+    std::vector<Field> fields;
+    for (const std::string& t : texts) {
+        Field field;
+        field.name = t;
+        size_t slash = t.rfind('/');
+        std::string digits = slash == std::string::npos ? "" : t.substr(slash + 1);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+            field.name = t.substr(0, slash);
+            field.anyArity = false;
+            size_t first = digits.find_first_not_of('0');
+            field.arity = first == std::string::npos ? "0" : digits.substr(first);
+        }
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+bool selected(const Atom& atom, const std::vector<Field>& fields) {
+    std::string_view name = std::string_view(atom.printed).substr(0, atom.nameLength);
+    for (const Field& field : fields) {
+        if (field.name == name && (field.anyArity || field.arity == std::to_string(atom.arity))) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -167,12 +284,12 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
         run.out = "UNKNOWN\n";
         return run;
     }
-    auto names = filterSet(filterList);
+    std::vector<Field> fields = filterFields(filterList);
     if (!r.query) {
         for (const auto& set : r.sets) {
             for (const Atom& atom : set) {
-                if (names.count(atom.name) == 0) continue;
-                print(run.out, atom);
+                if (!selected(atom, fields)) continue;
+                run.out += atom.printed;
                 run.out += ' ';
             }
             run.out += '\n';
@@ -185,7 +302,7 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
             const auto& first = r.sets.empty() ? std::vector<Atom>() : r.sets.front();
             for (const Atom& atom : first) {
                 if (atom == r.queryAtom) {
-                    print(run.out, atom);
+                    run.out += atom.printed;
                     break;
                 }
             }

@@ -1,6 +1,10 @@
 // The 64-byte step of the atom skim: how far it goes over atoms that are not
-// listed, and that it stops before line ends, syntax errors and selected names.
+// listed, and that it stops before line ends, syntax errors, selected names
+// and the bytes of terms it leaves to the byte-by-byte skim; the same with
+// every way of computing the masks this processor has.
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,8 @@
 #include "filter_set.h"
 
 namespace {
+
+const BlockWidth kWidths[] = {BlockWidth::bytewise, BlockWidth::vector16, BlockWidth::vector32};
 
 // n atoms of 13 bytes each, a blank after every one.
 std::string atoms(int n) {
@@ -46,13 +52,50 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
         {"zero byte between atoms", atoms(4) + std::string(1, '\0') + atoms(10), "sel", true, 118},
         {"five first bytes", atoms(10), "a,b,c,d,e", true, 0},
         {"names next to each other", atoms(4) + "a b c d e f g h i j k l m n o p q r s t " + atoms(6), "sel", true, 118},
+        {"selected at one arity only", atoms(4) + "sel(a,b) " + atoms(10), "sel/1", true, 52},
+        {"negative number", atoms(4) + "p(-1) " + atoms(10), "sel", true, 52},
+        {"classical negation", atoms(4) + "-p(a) " + atoms(10), "sel", true, 39},
+        {"prime", atoms(4) + "p'(a) " + atoms(10), "sel", true, 52},
+        {"string", atoms(4) + "p(\"a b\") " + atoms(10), "sel", true, 52},
+        {"inf", atoms(4) + "p(#inf) " + atoms(10), "sel", true, 52},
+        {"tuple", atoms(4) + "p((a,b)) " + atoms(10), "sel", true, 52},
+        {"backslash between atoms", atoms(4) + "\\ " + atoms(10), "sel", true, 119},
     };
-    for (const BlockCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Filter filter = makeFilter(c.filter);
-        const char* begin = c.text.data();  // std::string ends in the zero byte the scanner puts there
-        const char* stop = skipAtomBlocks(begin, begin + c.text.size(), filter, c.listing);
-        EXPECT_EQ(static_cast<size_t>(stop - begin), c.stop);
+    for (BlockWidth width : kWidths) {
+        if (!canUseBlockWidth(width)) continue;
+        for (const BlockCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " / width " + std::to_string(static_cast<int>(width)));
+            Filter filter = makeFilter(c.filter);
+            const char* begin = c.text.data();  // std::string ends in the zero byte the scanner puts there
+            const char* stop = skipAtomBlocksWith(width, begin, begin + c.text.size(), filter, c.listing);
+            EXPECT_EQ(static_cast<size_t>(stop - begin), c.stop);
+        }
+    }
+}
+
+// The vector ways against the bytewise one, from every start in a block, on
+// text that mixes atoms with every byte the masks tell apart.
+TEST(SkipAtomBlocks, VectorMasksAgreeWithBytewise) {
+    std::mt19937 random(7);
+    const std::vector<std::string> pieces = {"holds(n1,t2) ", "sel(a) ", "step ", "p ( a , b ) ", " ", "\t",
+                                             "-", "'", "\"", "#", "\\", "(", ")", ",", "?", "\n", "\r",
+                                             "\xff", std::string(1, '\0'), "_x9 ", "Z(q) ", "s"};
+    const char* filters[] = {"sel", "sel,step,holds", "", "a,b,c,d,e"};
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        while (text.size() < 300) text += pieces[random() % pieces.size()];
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        Filter filter = makeFilter(filters[i % 4]);
+        bool listing = i % 3 != 0;
+        for (size_t start = 0; start < 64; start += 1 + random() % 8) {
+            const char* expected = skipAtomBlocksWith(BlockWidth::bytewise, begin + start, end, filter, listing);
+            for (BlockWidth width : {BlockWidth::vector16, BlockWidth::vector32}) {
+                if (!canUseBlockWidth(width)) continue;
+                SCOPED_TRACE(::testing::PrintToString(text) + " from " + std::to_string(start));
+                ASSERT_EQ(skipAtomBlocksWith(width, begin + start, end, filter, listing), expected);
+            }
+        }
     }
 }
 

@@ -38,6 +38,15 @@ const std::string kClaspRun =
     "Time         : 0.001s (Solving: 0.00s 1st Model: 0.00s Unsat: 0.00s)\n"
     "CPU Time     : 0.001s\n";
 
+// What clingo 0 -V0 prints for a program with negative numbers, classical
+// negation, strings with blanks and escapes, nested terms and tuples.
+const std::string kTermsRun =
+    "-rain(rome) rain(berlin) person(\"Alice Smith\") person(\"Bob \\\"the\\\" Builder\") temp(rome,12) "
+    "temp(berlin,-3) at(pos(0,0),-1) move((1,a),()) pick(\"Bob \\\"the\\\" Builder\")\n"
+    "-rain(rome) rain(berlin) person(\"Alice Smith\") person(\"Bob \\\"the\\\" Builder\") temp(rome,12) "
+    "temp(berlin,-3) at(pos(0,0),-1) move((1,a),()) pick(\"Alice Smith\")\n"
+    "SATISFIABLE\n";
+
 const std::vector<EndToEndCase> kCases = {
     {"listing", {"p,r"}, "p(a,b) q r(x)\nSATISFIABLE\n", "p(a,b). r(x). \nANSWER SET FOUND\n", 0, ""},
     {"query", {"q"}, "? p(a) ?\np(a) q\np(b)\nSATISFIABLE\n", "p(a).\n", 0, ""},
@@ -52,6 +61,30 @@ const std::vector<EndToEndCase> kCases = {
      "\npaint(1,green). paint(2,blue). paint(3,red). paint(4,blue). \n"
      "\n\n\n\nANSWER SET FOUND\n",
      0, "syntax error\n", Stdin::kColouringExample},
+    // Terms as the grounder and solver print them (clingo 0 -V0).
+    {"real solver output with terms", {"temp,-rain,person/1,at,move"}, kTermsRun,
+     "-rain(rome). person(\"Alice Smith\"). person(\"Bob \\\"the\\\" Builder\"). temp(rome,12). "
+     "temp(berlin,-3). at(pos(0,0),-1). move((1,a),()). \n"
+     "-rain(rome). person(\"Alice Smith\"). person(\"Bob \\\"the\\\" Builder\"). temp(rome,12). "
+     "temp(berlin,-3). at(pos(0,0),-1). move((1,a),()). \nANSWER SET FOUND\n",
+     0, ""},
+    {"signs: a minus before a name byte begins a word", {"temp,-rain,rain,a,-b,b"},
+     "temp(berlin,-3) -rain(rome) rain(berlin) a-b - b\nSATISFIABLE\n",
+     "temp(berlin,-3). -rain(rome). rain(berlin). a. -b. b. \nANSWER SET FOUND\n", 0, ""},
+    {"primes, #inf and #sup", {"p',x'',q"}, "p'(1) x'' q(#inf,#sup) p\n", "p'(1). x''. q(#inf,#sup). \n", 0, ""},
+    {"strings keep blanks, commas, parentheses and escapes", {"name"},
+     "name(\"Alice Smith\") name( \"a, b) c\" , \"say \\\"hi\\\"\\\\\" )\n",
+     "name(\"Alice Smith\"). name(\"a, b) c\",\"say \\\"hi\\\"\\\\\"). \n", 0, ""},
+    {"nested terms and tuples, blanks between tokens dropped", {"at,move,one"},
+     "at( pos(0, 0) , -1 ) move((1,a),()) one(( b , )) one((b))\n",
+     "at(pos(0,0),-1). move((1,a),()). one((b,)). one((b)). \n", 0, ""},
+    {"arity fields", {"p/0,p/2,-p/1,q/,q/x"}, "p p(a) p(a,(b,c)) -p(f(x)) q q(a)\n",
+     "p. p(a,(b,c)). -p(f(x)). \n", 0, ""},
+    {"query by printed form", {"p"}, "? at(pos(0, 0), -1) ?\nat(pos(0,0),-1) p\nSATISFIABLE\n",
+     "at(pos(0,0),-1).\n", 0, ""},
+    {"query: rain is not -rain", {"p"}, "? rain(rome) ?\n-rain(rome)\nSATISFIABLE\n", "\n", 0, ""},
+    {"empty arguments and a trailing comma stay errors", {"p"}, "p(a) p(a,)\np\n", "p(a). \n", 0,
+     "syntax error\n"},
     {"unknown", {"p"}, "p\nUNKNOWN\n", "UNKNOWN\n", 0, ""},
     {"syntax error still reports", {"p"}, "p q", "p. \n", 0, "syntax error\n"},
     {"empty input", {"p"}, "", "\n", 0, "syntax error\n"},
@@ -100,7 +133,7 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     int writer = open(fifo.c_str(), O_RDWR);  // holds the pipe open: no end of input
     ASSERT_GE(writer, 0);
-    std::string start = "p(f(a))\nSATISFIABLE\n";
+    std::string start = "p(a,)\nSATISFIABLE\n";
     ASSERT_EQ(write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
     RunSpec request;
     request.program = ANSWERFILTER_BIN;
@@ -189,7 +222,7 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
     for (int i = 0; i < 2'000'000; ++i) lines += "p q\n";
     const std::vector<PipeCase> cases = {
         {"bad first line, then bytes without end",
-         "{ printf 'p(f(a))\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
+         "{ printf 'p(a,)\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
          "syntax error\nstatus 0\n"},
         // The reader leaves after one byte: a closed pipe ends the program
         // through SIGPIPE, as it ends any filter.

@@ -1,5 +1,6 @@
 // Whole reporter runs in-process: the report for each input and filter list,
 // identical at every block size the input is read with.
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ std::vector<RunCase> runCases() {
         {"empty input", "", "p", "\n", kSyntax},
         {"last line without line end", "p q", "p", "p. \n", kSyntax},
         {"status without line end", "SATISFIABLE", "p", "", kSyntax},
-        {"error before a status line", "p(f(a))\nSATISFIABLE\n", "p", "\n", kSyntax},
+        {"error before a status line", "p()\nSATISFIABLE\n", "p", "\n", kSyntax},
         {"query line cut short", "p\n? p\nSATISFIABLE\n", "p", "p. \n", kSyntax},
         {"longer run stopping mid-line",
          "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
@@ -160,6 +161,76 @@ TEST(AnswerFilter, BlockAndTokenReadingAgreeOnLongLines) {
         SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
         ASSERT_EQ(byBlock.out.view(), byToken.out.view());
         ASSERT_EQ(byBlock.err, byToken.err);
+    }
+}
+
+// Solver-like text with the terms of real models: signed numbers and names,
+// primes, strings (with blanks, escapes and punctuation), #inf and #sup,
+// nested terms and tuples; blanks between tokens now and then, and byte
+// sequences that break a line or leave a quote or a minus alone.
+std::string randomTermOutput(std::mt19937& random, int maxAtoms) {
+    auto number = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto chance = [&](int percent) { return number(100) < percent; };
+    auto pick = [&](const std::vector<std::string>& options) { return options[number(options.size())]; };
+    const std::vector<std::string> words = {"p", "q", "a", "sel", "-p", "-1", "x'", "p'", "\"s t\"", "\"a\\\"b\"",
+                                            "#inf", "#sup", "1", "-sel", "UNKNOWN", "n_1", "\"\"", "\"(,)\""};
+    std::function<std::string(int)> term = [&](int depth) {
+        int kind = number(depth > 3 ? 2 : 5);
+        if (kind <= 1) return pick(words);
+        int n = kind == 4 ? number(4) : 1 + number(3);
+        std::string text = kind == 4 ? "(" : pick(words) + "(";
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) text += chance(10) ? " , " : ",";
+            text += term(depth + 1);
+        }
+        if (kind == 4 && n == 1 && chance(50)) text += ",";
+        return text + ")";
+    };
+    const std::vector<std::string> fillers = {" ", " ", "  ", "\t", ":", ".", "-", "'", "#", "\\", "%"};
+    const std::vector<std::string> breakers = {"(", ")", ",", "?", "\n", "\r", "()", "p(", ")(", "a b", "\"",
+                                               "\\\n", "#in", "-", "'", ",)", "(,"};
+    std::string text;
+    int lines = 1 + number(8);
+    for (int l = 0; l < lines; ++l) {
+        std::string line;
+        if (chance(10)) {
+            line = pick({"SATISFIABLE", "UNKNOWN", "OPTIMUM FOUND", "? p ?", "? -p((a,),\"s t\") ?", ""});
+        } else {
+            int atoms = 1 + number(maxAtoms);
+            for (int a = 0; a < atoms; ++a) {
+                if (a > 0 || chance(10)) line += pick(fillers);
+                line += pick(words);
+                if (chance(60)) {
+                    line += chance(10) ? " (" : "(";
+                    line += term(1);
+                    if (chance(50)) line += ',' + term(1);
+                    line += ')';
+                }
+            }
+        }
+        if (chance(20)) line.insert(number(line.size() + 1), pick(breakers));
+        text += line;
+        if (l + 1 < lines || chance(80)) text += pick({"\n", "\n", "\n", "\r\n", "\r"});
+    }
+    return text;
+}
+
+// The skim's ways over an atom (the compact loop, the token-by-token check in
+// the buffer, the 64-byte step) against the token parser, which does nearly
+// all the work when every read is one byte.
+TEST(AnswerFilter, SkimAndTokenReadingAgreeOnTerms) {
+    std::mt19937 random(20261215);
+    const char* filters[] = {"sel,p", "a,\"s t\",n_1,-1", "", "p/1,sel/2,-p/0,x'", "p,q,a,sel,-p,#inf"};
+    for (int i = 0; i < 3000; ++i) {
+        std::string input = randomTermOutput(random, i % 2 ? 60 : 5);
+        std::string filter = filters[i % 5];
+        FilterResult byToken = runAnswerFilter(input, filter, 1);
+        SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
+        for (size_t blockSize : {size_t{7}, size_t{4093}, kDefaultBlockSize}) {
+            FilterResult bySkim = runAnswerFilter(input, filter, blockSize);
+            ASSERT_EQ(bySkim.out.view(), byToken.out.view()) << "block " << blockSize;
+            ASSERT_EQ(bySkim.err, byToken.err) << "block " << blockSize;
+        }
     }
 }
 

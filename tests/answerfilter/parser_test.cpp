@@ -7,29 +7,31 @@
 
 #include "block_sizes.h"
 #include "filter_set.h"
-#include "lexer.h"
 #include "parse_results.h"
 #include "parser.h"
-#include "tuple.h"
+#include "scanner.h"
 
 namespace {
 
 // Names that select every atom of the cases below except those named z.
-const Filter kFilter = makeFilter("Answer,1,p,q,r,a,b,x,SATISFIABLE,Solving,edge,node,Models,Time,0");
+const Filter kFilter = makeFilter(
+    "Answer,1,p,q,r,a,b,x,SATISFIABLE,Solving,edge,node,Models,Time,0,at,move,-rain,\"s t\",#inf,-3,n/2");
 
 // The results in one line: each answer set of the listing in brackets, the
 // first answer set as stored, then the flags and the query atom.
 std::string describe(const ParseResults& r) {
     std::string text;
-    if (!r.query && !r.isunknown && r.tuples.count > 0) {
+    if (!r.query && !r.isunknown && r.answerSets > 0) {
         text += '[';
-        for (char c : r.tuples.listing.view()) text += c == '\n' ? std::string("][") : std::string(1, c);
+        for (char c : r.listing.text.view()) text += c == '\n' ? std::string("][") : std::string(1, c);
         text += "] ";
     }
-    text += "first=" + r.tuples.first;
+    text += "first=";
+    for (char c : r.firstSet.view()) text += c == '\n' ? '.' : c;
     if (r.query) {
         text += " query=";
-        appendPrinted(text, r.querytuple);
+        text += r.queryAtom.view();
+        text += '.';
     }
     if (r.hassat) text += " hassat";
     if (r.hasunsat) text += " hasunsat";
@@ -67,7 +69,6 @@ const std::vector<ParseCase> kParseCases = {
     {"query without closing mark", "? p(a)\n", "first=", 1},
     {"query with two atoms", "? p q ?\n", "first=", 1},
     {"query mark inside an answer set", "p ? q\n", "[p. ] first=p.", 1},
-    {"nested atom", "p(f(a))\n", "[] first=", 1},
     {"empty argument list", "p()\n", "[] first=", 1},
     {"two arguments without comma", "p(a b)\n", "[] first=", 1},
     {"comma between atoms", "a,b\n", "[a. ] first=a.", 1},
@@ -76,6 +77,32 @@ const std::vector<ParseCase> kParseCases = {
     {"line begins with a comma", "x\n,\n", "[x. ][] first=x.", 1},
     {"optimum found glued to a word", "x\nOPTIMUM FOUNDX\n", "[x. ] first=x.", 1},
     {"atom abandoned mid-argument list", "a p(b c)\n", "[a. ] first=a.", 1},
+    // Terms: signs, primes, strings, nested terms and tuples.
+    {"nested terms and tuples", "at(pos(0,0),-1) move((1,a),()) a((b,)) a((b)) z(((())))\n",
+     "[at(pos(0,0),-1). move((1,a),()). a((b,)). a((b)). ] first=at(pos(0,0),-1).move((1,a),()).a((b,)).a((b)).z(((()))).", 0},
+    {"blanks between tokens are dropped", "at ( pos ( 0 , \"s t\" ) ) \"s t\"\n",
+     "[at(pos(0,\"s t\")). \"s t\". ] first=at(pos(0,\"s t\")).\"s t\".", 0},
+    {"any word stands as an atom", "-3 #inf \"s t\" -rain(rome) rain(rome)\n",
+     "[-3. #inf. \"s t\". -rain(rome). ] first=-3.#inf.\"s t\".-rain(rome).rain(rome).", 0},
+    {"name/N selects one arity", "n n(a) n(a,b) n((a,b)) n(f(a,b),c)\n",
+     "[n(a,b). n(f(a,b),c). ] first=n.n(a).n(a,b).n((a,b)).n(f(a,b),c).", 0},
+    {"query atom with terms", "? at ( pos(0, 0) ) ?\n", "first= query=at(pos(0,0)).", 0},
+    {"trailing comma in arguments", "a p(a,)\n", "[a. ] first=a.", 1},
+    {"trailing comma in arguments, later set", "z\na p(a,) q\n", "[][a. ] first=z.", 1},
+    {"trailing comma in a term, later set", "z\na p(f(a,)) q\n", "[][a. ] first=z.", 1},
+    {"trailing comma in a longer tuple, later set", "z\na p((a,b,)) q\n", "[][a. ] first=z.", 1},
+    {"one-element tuples, later set", "z\na p((a,),(b),()) q\n", "[][a. p((a,),(b),()). q. ] first=z.", 0},
+    {"empty argument list of a term", "a p(f())\n", "[a. ] first=a.", 1},
+    {"trailing comma in a longer tuple", "a p((a,b,))\n", "[a. ] first=a.", 1},
+    {"comma opens a tuple", "a p((,))\n", "[a. ] first=a.", 1},
+    {"comma opens an argument list", "a p(,a)\n", "[a. ] first=a.", 1},
+    {"two commas", "a p(a,,b)\n", "[a. ] first=a.", 1},
+    {"unclosed term at the line end", "a p(f(a)\nq\n", "[a. ] first=a.", 1},
+    {"a blank before the parenthesis", "a (a,b)\n", "[a(a,b). ] first=a(a,b).", 0},
+    {"a blank before the parenthesis, later set", "z\nz a (a,b) q (b) r\n", "[][a(a,b). q(b). r. ] first=z.", 0},
+    {"terms in a later set", "z\nz -rain(rome) p'(x'') a(\"s t\",(1,),#inf) z r\n",
+     "[][-rain(rome). a(\"s t\",(1,),#inf). r. ] first=z.", 0},
+    {"tuple as an atom", "(a,b)\n", "[] first=", 1},
     {"longer run stopping mid-line",
      "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
      "Time : 0.02s (search: 0.01s)\nUNKNOWN\n",
@@ -107,7 +134,8 @@ TEST(Parser, ReadsNothingAfterTheSyntaxError) {
         std::string unread;
     };
     const std::vector<StopCase> cases = {
-        {"nested atom", "p(f(a))\nSATISFIABLE\n", "a))\nSATISFIABLE\n"},
+        {"empty argument list", "p()\nSATISFIABLE\n", "\nSATISFIABLE\n"},
+        {"trailing comma of a term", "p(f(a,))\nSATISFIABLE\n", ")\nSATISFIABLE\n"},
         {"query line cut short", "? p(a)\nUNKNOWN\n", "UNKNOWN\n"},
         {"longer run", "Time : 0.02s (search: 0.01s)\nUNKNOWN\n", "01s)\nUNKNOWN\n"},
     };
@@ -117,7 +145,7 @@ TEST(Parser, ReadsNothingAfterTheSyntaxError) {
         ParseResults results;
         std::string errors;
         EXPECT_EQ(yyparse(scanner, kFilter, results, errors), PARSE_SYNTAX_ERROR);
-        EXPECT_EQ(scanner.reader.memory, c.unread);
+        EXPECT_EQ(scannerReader(scanner).memory, c.unread);
     }
 }
 
@@ -125,8 +153,8 @@ TEST(Parser, ScannerFailureStopsTheParse) {
     Scanner scanner = makeScanner(fdReader(1000000, 4096));  // not an open descriptor
     ParseResults results;
     std::string errors;
-    EXPECT_EQ(yyparse(scanner, kFilter, results, errors), PARSE_SCANNER_FATAL);
-    EXPECT_STREQ(scanner.fatal, "input in flex scanner failed");
+    EXPECT_EQ(yyparse(scanner, kFilter, results, errors), PARSE_SCAN_FAILED);
+    EXPECT_STREQ(scanMessage(scanner.status), "input in flex scanner failed");
     EXPECT_EQ(errors, "");
 }
 

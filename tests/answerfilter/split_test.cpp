@@ -47,18 +47,51 @@ TEST(Split, AddsToWhatTheSetHolds) {
 }
 
 // Membership is exact; the quick test on first byte and length must never
-// reject a name that is in the set, however long.
+// reject a name that is in the set, however long. A field name/N selects the
+// name at arity N only; a field without a count, every arity.
 TEST(Split, Membership) {
     std::string longName(100, 'x');
-    Filter filter = makeFilter("p,,node,Q_1," + longName);
-    for (std::string name : {"p", "node", "Q_1", longName.c_str()}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(isSelected(filter, name));
-    }
-    std::string longer = longName + "x";
-    for (std::string name : {"P", "nod", "nodes", "q_1", "", "x", longer.c_str()}) {
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(isSelected(filter, name));
+    struct Case {
+        std::string filter;
+        std::string name;
+        size_t arity;
+        bool selected;
+    };
+    const std::vector<Case> cases = {
+        {"p,,node,Q_1," + longName, "p", 0, true},
+        {"p,,node,Q_1," + longName, "node", 3, true},
+        {"p,,node,Q_1," + longName, "Q_1", 1, true},
+        {"p,,node,Q_1," + longName, longName, 2, true},
+        {"p,,node,Q_1," + longName, "P", 0, false},
+        {"p,,node,Q_1," + longName, "nod", 0, false},
+        {"p,,node,Q_1," + longName, "nodes", 0, false},
+        {"p,,node,Q_1," + longName, "q_1", 0, false},
+        {"p,,node,Q_1," + longName, "", 0, false},
+        {"p,,node,Q_1," + longName, longName + "x", 0, false},
+        {"p/2", "p", 2, true},
+        {"p/2", "p", 1, false},
+        {"p/2", "p", 0, false},
+        {"p/0", "p", 0, true},
+        {"p/2,p/0", "p", 0, true},
+        {"p/2,p/0", "p", 1, false},
+        {"p/2,p", "p", 1, true},
+        {"p/02", "p", 2, true},
+        {"-p/1", "-p", 1, true},
+        {"-p/1", "p", 1, false},
+        {"p/", "p", 0, false},
+        {"p/x", "p", 0, false},
+        {"p/1x", "p", 1, false},
+        {"p/ 1", "p", 1, false},
+        {"p/1/2", "p/1", 2, true},
+        {"p/1/2", "p", 1, false},
+        {"p/99999999999999999999999", "p", 0, false},
+        {"\"a/1\"", "\"a/1\"", 3, true},
+        {"\"a,b\"", "\"a,b\"", 0, false},
+        {"/1", "", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("filter " + c.filter + ", atom " + c.name + "/" + std::to_string(c.arity));
+        EXPECT_EQ(isSelected(makeFilter(c.filter), c.name, c.arity), c.selected);
     }
 }
 

@@ -1,10 +1,10 @@
-// Test helper: a scanner run written out as token names, STRING with its text.
+// Test helper: a scanner run written out as token names, WORD with its text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "lexer.h"
+#include "scanner.h"
 #include "reader.h"
 
 inline std::string tokenName(int code, std::string_view text) {
@@ -18,13 +18,13 @@ inline std::string tokenName(int code, std::string_view text) {
         case COMMA: return "COMMA";
         case NEWLINE: return "NEWLINE";
         case QUERY: return "QUERY";
-        case STRING: {
-            std::string name = "STRING[";
+        case WORD: {
+            std::string name = "WORD[";
             name.append(text);
             name += ']';
             return name;
         }
-        case SCANNER_FATAL: return "FATAL";
+        case SCAN_FAILED: return "FAILED";
         default: {
             std::string name = "code ";
             name += std::to_string(code);
@@ -42,6 +42,6 @@ inline std::string scanAll(Reader reader) {
         if (code == END_OF_INPUT) return names;
         if (!names.empty()) names += ' ';
         names += tokenName(code, scanner.yytext);
-        if (code == SCANNER_FATAL) return names;
+        if (code == SCAN_FAILED) return names;
     }
 }

@@ -1,0 +1,238 @@
+// Ctrl-C and kill against the built answerfilter, in the process tree of a
+// real pipeline: a writer that behaves as an interrupted solver does, piped
+// into answerfilter, both in a process group of their own that receives the
+// signals as a terminal's Ctrl-C sends them.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the writer does after its first models.
+enum class Writer {
+    kFinishes,            // writes the rest at once and exits: no signal needed
+    kFinishesOnSigint,    // as a solver: on SIGINT its last model and status line, then exit
+    kHangs,               // takes no notice of SIGINT and never ends its output
+};
+
+// A signal of the test: to the whole group (Ctrl-C) or to answerfilter alone (kill).
+struct Send {
+    int signal;
+    bool toGroup;
+};
+
+struct InterruptCase {
+    const char* name;
+    Writer writer;
+    std::string first;  // written before any signal, all read by answerfilter before the first
+    std::string rest;   // kFinishes: written at once; kFinishesOnSigint: written on SIGINT
+    std::vector<Send> signals;
+    std::string filter;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+const Send kCtrlC = {SIGINT, true};
+const Send kKill = {SIGTERM, false};
+
+volatile sig_atomic_t writerInterrupted = 0;
+void noteInterrupt(int) { writerInterrupted = 1; }
+
+// Writes all of text to fd or ends the writer.
+void writeOrExit(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) _exit(3);
+        done += static_cast<size_t>(n);
+    }
+}
+
+// The writer process: its models into out, a byte into ready once
+// answerfilter has taken every byte of them out of the pipe.
+[[noreturn]] void runWriter(const InterruptCase& c, int out, int ready) {
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigset_t blocked, waiting;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigprocmask(SIG_BLOCK, &blocked, &waiting);
+    writeOrExit(out, c.first);
+    if (c.writer == Writer::kFinishes) {
+        writeOrExit(out, c.rest);
+        _exit(0);
+    }
+    for (int unread = 1; unread > 0;) {
+        if (ioctl(out, FIONREAD, &unread) != 0) _exit(3);
+        usleep(1000);
+    }
+    writeOrExit(ready, "r");
+    for (;;) {
+        sigsuspend(&waiting);
+        if (writerInterrupted && c.writer == Writer::kFinishesOnSigint) {
+            writeOrExit(out, c.rest);
+            _exit(0);
+        }
+    }
+}
+
+// The hexadecimal signal mask of one line of /proc/PID/status ("SigCgt:" ...).
+unsigned long long statusMask(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::strtoull(line.c_str() + field.size(), nullptr, 16);
+    }
+    return 0;
+}
+
+unsigned long long bit(int signal) { return 1ULL << (signal - 1); }
+
+// Polls until done() holds, for at most 20 s.
+template <typename Done>
+bool waitFor(Done done) {
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+struct Outcome {
+    std::string out, err;
+    int status = -1;
+};
+
+Outcome runTree(const InterruptCase& c) {
+    std::string dir = makeTempDir();
+    std::string outPath = dir + "/out", errPath = dir + "/err";
+    int data[2], ready[2];
+    if (pipe2(data, O_CLOEXEC) != 0 || pipe2(ready, O_CLOEXEC) != 0) std::abort();
+
+    pid_t writer = fork();
+    if (writer < 0) std::abort();
+    if (writer == 0) {
+        setpgid(0, 0);
+        close(data[0]);
+        close(ready[0]);
+        runWriter(c, data[1], ready[1]);
+    }
+    setpgid(writer, writer);
+    pid_t filter = fork();
+    if (filter < 0) std::abort();
+    if (filter == 0) {
+        setpgid(0, writer);
+        // Started from a shell that ignores Ctrl-C, the test must not hand that on.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(data[0], 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        execl(ANSWERFILTER_BIN, ANSWERFILTER_BIN, c.filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(filter, writer);
+    close(data[0]);
+    close(data[1]);
+    close(ready[1]);
+
+    Outcome outcome;
+    bool ok = true;
+    if (!c.signals.empty()) {
+        pollfd readyPoll = {ready[0], POLLIN, 0};
+        char byte;
+        ok = poll(&readyPoll, 1, 20000) == 1 && read(ready[0], &byte, 1) == 1;
+        EXPECT_TRUE(ok) << "the writer never saw its models read";
+        ok = ok && waitFor([&] { return (statusMask(filter, "SigCgt:") & (bit(SIGINT) | bit(SIGTERM))) ==
+                                        (bit(SIGINT) | bit(SIGTERM)); });
+        EXPECT_TRUE(ok) << "answerfilter never caught SIGINT and SIGTERM";
+    }
+    for (const Send& send : c.signals) {
+        if (!ok) break;
+        kill(send.toGroup ? -writer : filter, send.signal);
+        // Two signals of one kind that are both pending are one: each must be
+        // taken before the next is sent.
+        ok = waitFor([&] {
+            return ((statusMask(filter, "ShdPnd:") | statusMask(filter, "SigPnd:")) & bit(send.signal)) == 0;
+        });
+    }
+    int wstatus = 0;
+    bool ended = waitFor([&] { return waitpid(filter, &wstatus, WNOHANG) == filter; });
+    EXPECT_TRUE(ended) << "answerfilter did not end";
+    if (!ended) {
+        kill(filter, SIGKILL);
+        waitpid(filter, &wstatus, 0);
+    }
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(ready[0]);
+    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    outcome.out = readFile(outPath);
+    outcome.err = readFile(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    rmdir(dir.c_str());
+    return outcome;
+}
+
+const std::vector<InterruptCase> kCases = {
+    {"no signal: nothing changes", Writer::kFinishes, "p(1) q\np(2) q\n", "p(3) q\nSATISFIABLE\n", {}, "p",
+     "p(1). \np(2). \np(3). \nANSWER SET FOUND\n", "", 0},
+    {"Ctrl-C: the solver's last model and status line are reported", Writer::kFinishesOnSigint,
+     "p(1) q\np(-2) q\n", "p(3) q\nSATISFIABLE\n", {kCtrlC}, "p",
+     "p(1). \np(-2). \np(3). \nANSWER SET FOUND\n", "", 130},
+    {"Ctrl-C, and a last line without its line end is still a syntax error", Writer::kFinishesOnSigint,
+     "p(1) q\n", "p(3) q", {kCtrlC}, "p", "p(1). \np(3). \n", "syntax error\n", 130},
+    {"a second Ctrl-C stops reading at once", Writer::kHangs, "p(1) q\np(2) q\n", "", {kCtrlC, kCtrlC}, "p",
+     "p(1). \np(2). \n", "", 130},
+    {"kill stops reading at once", Writer::kHangs, "p(1) q\np(2) q\nSATISFIABLE\n", "", {kKill}, "p",
+     "p(1). \np(2). \nANSWER SET FOUND\n", "", 130},
+    {"kill after Ctrl-C", Writer::kHangs, "p(1) q\n", "", {kCtrlC, kKill}, "p", "p(1). \n", "", 130},
+    // The stop cuts the last line: what was read of it to its end counts,
+    // the word the cut fell into does not, and no syntax error is written.
+    {"a cut line keeps its whole atoms and drops the cut word", Writer::kHangs,
+     "p(1) q\np(2) q(a,b) colo", "", {kKill}, "p,q,colo,colour", "p(1). q. \np(2). q(a,b). \n", "", 130},
+    {"a cut inside a string", Writer::kHangs, "p(1)\np(\"x\") p(\"a b", "", {kKill}, "p,a", "p(1). \np(\"x\"). \n",
+     "", 130},
+    {"a cut inside arguments", Writer::kHangs, "p(1)\np(2) p(f(a),", "", {kKill}, "p", "p(1). \np(2). \n", "",
+     130},
+    {"a status line without its line end does not count", Writer::kHangs, "p(1)\nSATISFIABLE", "", {kKill},
+     "p", "p(1). \n", "", 130},
+    {"a query is answered from what was read", Writer::kHangs, "? p(2) ?\np(1) p(2)\nSATISFIABLE\n", "",
+     {kCtrlC, kCtrlC}, "p", "p(2).\n", "", 130},
+};
+
+TEST(Interrupt, ProcessTree) {
+    for (const InterruptCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome = runTree(c);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.status, c.status);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Memory of kept atoms: an atom far larger than a read block is held as its
+// text, once per place that keeps it (the listing, the first answer set), so
+// a run needs at most twice the kept bytes plus a constant. Each case runs
+// in a child process whose address space is limited to that.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "filter.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// The size of the address space of this process now, from /proc.
+size_t addressSpace() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    unsigned long pages = 0;
+    int got = std::fscanf(statm, "%lu", &pages);
+    std::fclose(statm);
+    return got == 1 ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Writes head, the atom big(a,a,...,a) of arguments one-letter arguments,
+// then tail to fd, in pieces, and closes it.
+void writeBigAtom(int fd, const std::string& head, size_t arguments, const std::string& tail) {
+    auto put = [fd](const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) _exit(1);
+            done += static_cast<size_t>(n);
+        }
+    };
+    put(head + "big(a");
+    std::string piece;
+    for (int i = 0; i < 65536; ++i) piece += ",a";
+    size_t left = arguments - 1;
+    for (; left >= 65536; left -= 65536) put(piece);
+    put(piece.substr(0, 2 * left) + ")" + tail);
+    close(fd);
+}
+
+struct MemoryCase {
+    const char* name;
+    std::string filter;
+    std::string head;  // before the large atom
+    std::string tail;  // after it
+    int copies;        // how many places keep the atom
+    size_t reportSize; // size of the whole report, the atom's printed forms included
+};
+
+// The child: input through a pipe from a writer process, the run under the
+// address-space limit. Exits 0 when the report has the expected size, 3 when
+// memory ran out, 4 when the report differs.
+[[noreturn]] void runLimited(const MemoryCase& c, size_t arguments, size_t limit) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) _exit(5);
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(pipeFds[0]);
+        writeBigAtom(pipeFds[1], c.head, arguments, c.tail);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
+    int code = 0;
+    try {
+        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), c.filter);
+        code = result.status == kExitOk && result.out.size == c.reportSize ? 0 : 4;
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    _exit(code);
+}
+
+TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    const size_t arguments = 4'000'000;
+    const size_t text = 4 + 2 * arguments;  // big( a ,a ... )
+    // The program, its libraries, a read block and the scanner's buffer: the
+    // same however large the atom is.
+    const size_t constant = 48u << 20;
+    const std::vector<MemoryCase> cases = {
+        {"listed in a later answer set", "big", "a\nx ", " y\nSATISFIABLE\n", 1, 1 + text + 3 + 17},
+        {"in the first answer set, with a query", "x", "? q ?\n", "\nSATISFIABLE\n", 1, 1},
+        {"listed and in the first answer set", "big", "", "\nSATISFIABLE\n", 2, text + 3 + 17},
+        {"selected at another arity", "big/1", "a\nx ", " y\nSATISFIABLE\n", 1, 1 + 1 + 17},
+    };
+    for (const MemoryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t limit = addressSpace() + 2 * c.copies * text + constant;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runLimited(c, arguments, limit);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+    }
+}
+
+}  // namespace
