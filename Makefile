@@ -1,41 +1,56 @@
-# Thin wrapper around CMake: `make` builds, `make demo` runs the examples,
-# `make test` builds and runs every test.
-BUILD  ?= build
-JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
-PREFIX ?= /usr/local
+# Thin wrapper around CMake. `make` and `make demo` build only the two
+# programs (nothing but a C++20 compiler and CMake needed); `make test` builds
+# and runs every test and needs GoogleTest. CMAKE_FLAGS adds configure options.
+BUILD       ?= build
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX      ?= /usr/local
+CMAKE_FLAGS ?=
+MAKEFLAGS   += --no-print-directory
 
-.PHONY: all build demo test bench bench-quick fuzz install package clean
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+PROGRAMS  = factconv answerfilter
 
-all: build
+.PHONY: all programs demo test bench bench-quick fuzz install package clean
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+all: programs
 
-demo: build
-	@for script in examples/*/demo.sh; do \
+programs:
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+
+# The examples without a solver first, then the pipelines through the real
+# grounder and solver, which skip themselves where those are missing.
+DEMOS = $(filter-out examples/asp/demo.sh,$(sort $(wildcard examples/*/demo.sh))) examples/asp/demo.sh
+
+demo: programs
+	@for script in $(DEMOS); do \
 	    BIN=$(abspath $(BUILD)) bash $$script || exit 1; \
 	done
 
-test: build
+# Everything the build folder holds, the tests with it: GoogleTest required.
+test:
+	$(CONFIGURE) -DFACTBRIDGE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Timings of both programs beside cat, wc and sort; bench-quick runs the
 # smallest size only.
-bench: build
+bench: programs
+	cmake --build $(BUILD) -j $(JOBS) --target benchgen
 	BIN=$(abspath $(BUILD)) bash bench/run.sh
 
-bench-quick: build
+bench-quick: programs
+	cmake --build $(BUILD) -j $(JOBS) --target benchgen
 	BIN=$(abspath $(BUILD)) bash bench/run.sh --quick
 
 # Runs every fuzz target for FUZZ_SECONDS (default 60) each.
 fuzz:
 	bash fuzz/run.sh
 
-install: build
+install: programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
+package: programs
 	cd $(BUILD) && cpack -G DEB
 
 clean:

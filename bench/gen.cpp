@@ -3,9 +3,20 @@
 //   benchgen vocab SEED                      declaration words, one a line
 //   benchgen answers BYTES ATOMS SEED OUT    solver output; prints its counts
 //   benchgen query BYTES ATOMS SEED OUT      the same with a query line
-//   benchgen check-structure FILE            structure file well formed
+//   benchgen SHAPE BYTES SEED OUT            a newer shape (see shape.cpp); prints
+//                                            its counts, writes OUT.words (factconv's
+//                                            declaration words, one a line) and
+//                                            OUT.stderr (factconv's expected messages)
+//   benchgen check-structure FILE [NAME=COUNT...]
+//                                            structure file well formed; NAME's
+//                                            value line lists COUNT tuples
 //   benchgen check-listing FILE LINES ATOMS NAME STATUS
+//   benchgen check-digest FILE DIGEST BYTES  the output is the expected report
 //   benchgen compare FILE FILE               byte-identical outputs
+//   benchgen time REPORT LIMIT CMD...        runs CMD, killed after LIMIT seconds
+//                                            (0: none); writes its user and system
+//                                            time and peak memory to REPORT; exits
+//                                            with CMD's status, 124 when killed
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -15,6 +26,8 @@
 #include "answers.h"
 #include "checks.h"
 #include "facts.h"
+#include "measure.h"
+#include "shape.h"
 #include "sink.h"
 
 namespace {
@@ -64,6 +77,54 @@ int answers(const std::vector<std::string>& a)
     return exitOk;
 }
 
+void writeLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    Sink out = openSink(path);
+    for (const std::string& line : lines) {
+        put(out, line);
+        put(out, '\n');
+    }
+    closeSink(out);
+}
+
+int shape(ShapeWriter write, const std::vector<std::string>& a)
+{
+    Sink out = openSink(a[4]);
+    ShapeInfo info = write(out, number(a[2]), number(a[3]));
+    closeSink(out);
+    writeLines(a[4] + ".words", info.words);
+    Sink err = openSink(a[4] + ".stderr");
+    put(err, info.expectedStderr);
+    closeSink(err);
+    for (const auto& [key, value] : info.meta)
+        std::printf("%s=%s ", key.c_str(), value.c_str());
+    std::printf("bytes=%llu\n", static_cast<unsigned long long>(out.written));
+    return exitOk;
+}
+
+CheckResult structure(const std::vector<std::string>& a)
+{
+    std::vector<std::pair<std::string, std::uint64_t>> counts;
+    for (std::size_t i = 3; i < a.size(); ++i) {
+        std::size_t eq = a[i].rfind('=');
+        if (eq == std::string::npos)
+            throw std::invalid_argument(a[i]);
+        counts.emplace_back(a[i].substr(0, eq), number(a[i].substr(eq + 1)));
+    }
+    return checkStructure(readFile(a[2]), counts);
+}
+
+int digest(const std::vector<std::string>& a)
+{
+    Digest d = digestFile(a[2]);
+    if (digestText(d) == a[3] && d.bytes == number(a[4]))
+        return exitOk;
+    std::fprintf(stderr, "benchgen: %s: %llu bytes, digest %s; expected %s bytes, digest %s\n",
+                 a[2].c_str(), static_cast<unsigned long long>(d.bytes), digestText(d).c_str(),
+                 a[4].c_str(), a[3].c_str());
+    return exitCheckFailed;
+}
+
 int report(const std::string& path, const CheckResult& r)
 {
     if (!r.error.empty()) {
@@ -83,11 +144,28 @@ int compare(const std::vector<std::string>& a)
     return exitCheckFailed;
 }
 
+int timeCommand(const std::vector<std::string>& a)
+{
+    double limit = std::stod(a[3]);
+    Measurement m = measure(std::vector<std::string>(a.begin() + 4, a.end()), limit);
+    Sink out = openSink(a[2]);
+    char line[160];
+    std::snprintf(line, sizeof line, "user=%.6f system=%.6f rss=%ld timeout=%d status=%d\n", m.user,
+                  m.system, m.maxRssKb, m.timedOut ? 1 : 0, m.status);
+    put(out, line);
+    closeSink(out);
+    return m.timedOut ? 124 : m.status;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: benchgen facts BYTES SEED OUT | vocab SEED | "
-                         "answers|query BYTES ATOMS SEED OUT | check-structure FILE | "
-                         "check-listing FILE LINES ATOMS NAME STATUS | compare FILE FILE\n");
+                         "answers|query BYTES ATOMS SEED OUT | %s BYTES SEED OUT | "
+                         "check-structure FILE [NAME=COUNT...] | "
+                         "check-listing FILE LINES ATOMS NAME STATUS | "
+                         "check-digest FILE DIGEST BYTES | compare FILE FILE | "
+                         "time REPORT LIMIT CMD...\n",
+                 shapeNames().c_str());
     return exitUsage;
 }
 
@@ -100,10 +178,16 @@ int run(const std::vector<std::string>& a)
         return vocab(a);
     if ((cmd == "answers" || cmd == "query") && a.size() == 6)
         return answers(a);
-    if (cmd == "check-structure" && a.size() == 3)
-        return report(a[2], checkStructure(readFile(a[2])));
+    if (ShapeWriter write = findShape(cmd); write != nullptr && a.size() == 5)
+        return shape(write, a);
+    if (cmd == "check-structure" && a.size() >= 3)
+        return report(a[2], structure(a));
+    if (cmd == "check-digest" && a.size() == 5)
+        return digest(a);
     if (cmd == "check-listing" && a.size() == 7)
         return report(a[2], checkListing(readFile(a[2]), number(a[3]), number(a[4]), a[5], a[6]));
+    if (cmd == "time" && a.size() >= 5)
+        return timeCommand(a);
     if (cmd == "compare" && a.size() == 4)
         return compare(a);
     return usage();

@@ -1,67 +1,96 @@
 #!/usr/bin/env bash
-# Pipelines through the real grounder and solver: the example programs are
-# ground and solved, and the solver's own output goes into answerfilter (or
-# the grounder's text output into factconv). The expected reports are worked
-# out from answerfilter's line rules, not copied from a run: every line the
-# solver prints that is not a status line, a query line or empty is an
-# answer-set line, so its banner and statistics lines are answer sets too.
+# Pipelines through the real grounder and solvers: example programs are
+# ground and solved by `gringo | clasp` and by `clingo`, and the solver's own
+# output goes into answerfilter (or the grounder's text output into
+# factconv). Two kinds of expected reports:
+# - written out by hand from answerfilter's line rules for the plain
+#   examples and, atom by atom, for the terms of examples/terms/weather.lp;
+# - worked out by expected_report.py, a plain reading of the same rules,
+#   from the very output the solver printed in this run, so that every atom
+#   of every model is checked whatever order the solver chose.
+# Every line that the solver prints and that is not a status line, a query
+# line or empty is an answer-set line, so its banner and statistics lines
+# are answer sets too.
 #
 # Usage: pipeline.sh CASE PROGRAM EXAMPLES
 #   CASE      one of the case_* functions below, without the prefix
 #   PROGRAM   the answerfilter or factconv binary the case runs
-#   EXAMPLES  the folder of the example programs
-# Exits 0 when the case passes, 1 when it fails, 77 (skipped) when the
-# grounder or the solver is not installed.
+#   EXAMPLES  the examples folder (its asp/ and terms/ programs)
+# Exits 0 when the case passes, 1 when it fails, 77 (skipped) when a tool
+# the case needs (gringo, clasp, clingo, python3) is not installed.
 set -euo pipefail
 
 [ $# -eq 3 ] || { echo "usage: pipeline.sh CASE PROGRAM EXAMPLES" >&2; exit 2; }
 case_name=$1 program=$2 examples=$3
-for tool in gringo clasp; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (apt-get install gringo clasp)"
-        exit 77
-    fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+reference=$here/expected_report.py
+# The system's interpreter where there is one: a version manager's wrapper
+# in front of it on PATH can cost a second for every start.
+python=python3
+[ ! -x /usr/bin/python3 ] || python=/usr/bin/python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+
+# need TOOL...: skips the case unless every tool is installed.
+need() {
+    local tool package
+    for tool; do
+        [ "$tool" != python3 ] || tool=$python
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            case $tool in clingo) package=gringo ;; */python3) package=python3 ;; *) package=$tool ;; esac
+            echo "SKIPPED: $tool is not installed (apt-get install $package)"
+            exit 77
+        fi
+    done
+}
 
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
 
-# solve FILE CLASP-OPTION...: grounds and solves an example program and
-# leaves the solver's output in $work/solver.out. The solver's exit status
-# encodes its result (10 satisfiable, 20 unsatisfiable, 30 all models or the
-# optimum found, 0 unknown), so only other statuses are errors.
+# solve SOLVER FILE OPTION...: grounds and solves a program (FILE under
+# EXAMPLES, or an absolute path) with `gringo FILE | clasp OPTION...` (SOLVER clasp) or
+# `clingo FILE OPTION...` (SOLVER clingo) and leaves the solver's output in
+# $work/solver.out. A solver's exit status encodes its result (10
+# satisfiable, 20 unsatisfiable, 30 all models or the optimum found, 0
+# unknown), so only other statuses are errors.
 solve() {
-    local file=$1
-    shift
+    local solver=$1 file=$2
+    shift 2
+    [ "${file:0:1}" = / ] || file=$examples/$file
+    local statuses
     set +e
-    gringo "$examples/$file" | clasp "$@" >"$work/solver.out" 2>"$work/solver.err"
-    local statuses=("${PIPESTATUS[@]}")
+    if [ "$solver" = clasp ]; then
+        gringo "$file" | clasp "$@" >"$work/solver.out" 2>"$work/solver.err"
+        statuses=("${PIPESTATUS[@]}")
+    else
+        clingo "$file" "$@" >"$work/solver.out" 2>"$work/solver.err"
+        statuses=(0 $?)
+    fi
     set -e
     [ "${statuses[0]}" -eq 0 ] || { echo "gringo $file exited ${statuses[0]}" >&2; exit 1; }
     case ${statuses[1]} in
         0 | 10 | 20 | 30) ;;
-        *) echo "clasp on $file exited ${statuses[1]}: $(cat "$work/solver.err")" >&2; exit 1 ;;
+        *) echo "$solver on $file exited ${statuses[1]}: $(cat "$work/solver.err")" >&2; exit 1 ;;
     esac
 }
 
 # report FILTER [QUERY-LINE]: runs answerfilter on the solver's output, with
 # the query line put in front of it when one is given (the solver never
 # prints one). Leaves standard output and error in $work/out and $work/err
-# and fails the case unless the exit status is 0.
+# and the input it read in $work/in; fails the case unless the exit status
+# is 0.
 report() {
-    local input=$work/solver.out
     if [ $# -gt 1 ]; then
-        printf '%s\n' "$2" | cat - "$work/solver.out" >"$work/query.in"
-        input=$work/query.in
+        printf '%s\n' "$2" | cat - "$work/solver.out" >"$work/in"
+    else
+        cp "$work/solver.out" "$work/in"
     fi
     local status=0
-    "$program" "$1" <"$input" >"$work/out" 2>"$work/err" || status=$?
+    "$program" "$1" <"$work/in" >"$work/out" 2>"$work/err" || status=$?
     [ "$status" -eq 0 ] || fail "answerfilter $1 exited $status"
 }
 
@@ -73,36 +102,42 @@ same() {
     fi
 }
 
-# atom_sets: sorts the atoms within each line of a report. The solver's
-# order of the atoms of one model is its own business; the report's blanks
-# are kept (a missing or doubled blank still shows as an extra or missing
-# empty field).
-atom_sets() {
-    LC_ALL=C awk '{
-        n = split($0, w, / /)
-        for (i = 2; i <= n; i++) {
-            x = w[i]
-            for (j = i - 1; j > 0 && w[j] > x; j--) w[j + 1] = w[j]
-            w[j + 1] = x
-        }
-        line = ""
-        for (i = 1; i <= n; i++) line = line (i > 1 ? " " : "") w[i]
-        print line
-    }'
-}
-
 # same_sets WHAT EXPECTED ACTUAL-FILE [unordered]: like same, the atoms of
-# each line compared as a set; with "unordered" the lines too.
+# each line compared as a set (the solver's order of the atoms of one model
+# is its own business); with "unordered" the lines too. The report's blanks
+# are kept: a missing or doubled blank still shows as an extra or missing
+# empty field.
 same_sets() {
     local order=cat
     [ "${4:-}" != unordered ] || order="env LC_ALL=C sort"
-    printf '%s' "$2" | atom_sets | $order >"$work/expected.sets"
-    atom_sets <"$3" | $order >"$work/actual.sets"
+    printf '%s' "$2" | "$python" "$reference" --sorted | $order >"$work/expected.sets"
+    "$python" "$reference" --sorted <"$3" | $order >"$work/actual.sets"
     if ! cmp -s "$work/expected.sets" "$work/actual.sets"; then
         fail "$1 differs, atoms of a line taken as a set${4:+, lines too} (expected, then actual):"
         diff "$work/expected.sets" "$work/actual.sets" >&2 || true
     fi
 }
+
+# as_reference WHAT FILTER [QUERY-LINE]: runs answerfilter as report does
+# and compares its report and its standard error, exactly, with what
+# expected_report.py works out from the same input.
+as_reference() {
+    local what=$1
+    shift
+    report "$@"
+    "$python" "$reference" "$1" <"$work/in" >"$work/expected.out" 2>"$work/expected.err"
+    if ! cmp -s "$work/expected.out" "$work/out"; then
+        fail "$what: report of '$1' differs from the solver's atoms (expected, then actual):"
+        diff "$work/expected.out" "$work/out" | head -n 20 >&2 || true
+    fi
+    if ! cmp -s "$work/expected.err" "$work/err"; then
+        fail "$what: standard error of '$1' differs (expected, then actual):"
+        diff "$work/expected.err" "$work/err" >&2 || true
+    fi
+}
+
+# ---------------------------------------------------------------------------
+# The plain examples of examples/asp: names and numbers only.
 
 # The solver with its usual output: banner, "Answer: 1", the model, the
 # status, a blank line and statistics. Each of these lines is an answer set
@@ -113,7 +148,8 @@ same_sets() {
 # comma between them: a syntax error there, and the rest is never read.
 # Everything before it counts, the status line included.
 case_colouring_listing() {
-    solve colouring.lp 0
+    need gringo clasp python3
+    solve clasp asp/colouring.lp 0
     report assign,Answer
     same_sets "report" $'\n\n\nAnswer. \nassign(a,red). assign(b,green). assign(c,blue). assign(d,blue). \n\n\n\n\nANSWER SET FOUND\n' "$work/out"
     same "standard error" $'syntax error\n' "$work/err"
@@ -122,7 +158,8 @@ case_colouring_listing() {
 # With -V0 the solver prints the models and the status line alone: one line
 # per model and no syntax error.
 case_colouring_quiet() {
-    solve colouring.lp 0 -V0
+    need gringo clasp python3
+    solve clasp asp/colouring.lp 0 -V0
     report assign
     same_sets "report" $'assign(a,red). assign(b,green). assign(c,blue). assign(d,blue). \nANSWER SET FOUND\n' "$work/out"
     same "standard error" "" "$work/err"
@@ -132,6 +169,7 @@ case_colouring_quiet() {
 # model; with the usual output it is the banner line "clasp version ...",
 # which holds no assign atom, so the answer is an empty line.
 case_colouring_query() {
+    need gringo clasp
     local rows=(
         # options | query line | report
         "-V0|? assign(c,blue) ?|assign(c,blue)."
@@ -144,7 +182,7 @@ case_colouring_query() {
     for row in "${rows[@]}"; do
         IFS='|' read -r options query expected <<<"$row"
         # shellcheck disable=SC2086 # options: zero or one word
-        solve colouring.lp $options
+        solve clasp asp/colouring.lp $options
         report assign "$query"
         same "report of '$query' with options '$options'" "$expected"$'\n' "$work/out"
     done
@@ -153,7 +191,8 @@ case_colouring_query() {
 # Several models: their order is the solver's choice, so the model lines are
 # compared as a set; the status line comes last.
 case_several() {
-    solve team.lp 0 -V0
+    need gringo clasp python3
+    solve clasp asp/team.lp 0 -V0
     report team
     head -n -1 "$work/out" >"$work/models"
     same_sets "models" $'team(ann). team(bob). \nteam(ann). team(cid). \nteam(bob). team(cid). \n' "$work/models" unordered
@@ -162,14 +201,17 @@ case_several() {
 }
 
 # Optimisation: --quiet=1 prints the best model alone, then the line
-# "Optimization: -8" (the atoms Optimization and 8: the colon and the minus
-# sign are skipped bytes) and "OPTIMUM FOUND". The solver prints no
-# "SATISFIABLE" here, so a query gets no answer line at all.
+# "Optimization: -8" (the atoms Optimization and -8: the colon is a skipped
+# byte, the minus sign begins a word) and "OPTIMUM FOUND". The solver prints
+# no "SATISFIABLE" here, so a query gets no answer line at all.
 case_optimum() {
-    solve knapsack.lp 0 -V0 --quiet=1
+    need gringo clasp python3
+    solve clasp asp/knapsack.lp 0 -V0 --quiet=1
     report take,Optimization
     same_sets "report" $'take(b). take(c). \nOptimization. \nOPTIMUM FOUND\n' "$work/out"
     same "standard error" "" "$work/err"
+    report -8,8
+    same "report of the cost" $'\n-8. \nOPTIMUM FOUND\n' "$work/out"
     report take '? take(b) ?'
     same "query report" $'OPTIMUM FOUND\n' "$work/out"
 }
@@ -178,11 +220,12 @@ case_optimum() {
 # "Solving...", the status, a blank line, "Models : 0", "Calls : 1" and the
 # Time line that ends the parse: seven empty lines, then the status.
 case_unsat() {
-    solve pigeons.lp 0
+    need gringo clasp
+    solve clasp asp/pigeons.lp 0
     report in
     same "report" $'\n\n\n\n\n\n\nINCONSISTENT\n' "$work/out"
     same "standard error" $'syntax error\n' "$work/err"
-    solve pigeons.lp 0 -V0
+    solve clasp asp/pigeons.lp 0 -V0
     report in '? in(1,1) ?'
     same "query report" $'INCONSISTENT\n' "$work/out"
 }
@@ -190,15 +233,44 @@ case_unsat() {
 # A search cut short after one conflict ends in "UNKNOWN", which hides the
 # rest of the report.
 case_unknown() {
-    solve pigeons.lp 0 --solve-limit=1
+    need gringo clasp
+    solve clasp asp/pigeons.lp 0 --solve-limit=1
     report in,Models
     same "report" $'UNKNOWN\n' "$work/out"
+}
+
+# Every plain example through both solvers, quiet and with the usual output
+# (banner, statistics and the syntax error at the Time line), checked
+# against the reference.
+case_examples_reference() {
+    need gringo clasp clingo python3
+    local rows=(
+        # file | filter
+        "asp/colouring.lp|assign,Answer,node/1"
+        "asp/team.lp|team/1,Models,person"
+        "asp/knapsack.lp|take,Optimization,-8"
+        "asp/pigeons.lp|in,Calls,UNSATISFIABLE"
+    )
+    local row file filter solver options
+    for row in "${rows[@]}"; do
+        IFS='|' read -r file filter <<<"$row"
+        for solver in clasp clingo; do
+            for options in "0 -V0" "0"; do
+                # shellcheck disable=SC2086 # options: separate words
+                solve "$solver" "$file" $options
+                as_reference "$solver $options on $file" "$filter"
+            done
+        done
+    done
+    solve clingo asp/pigeons.lp 0 --solve-limit=1
+    as_reference "clingo cut short on pigeons.lp" in
 }
 
 # The grounder's text output is a fact file: each fact on its own line, the
 # range 1..3 already expanded and the derived towns computed. factconv reads
 # it from a file and from standard input ("-") alike.
 case_facts() {
+    need gringo
     local words=(Road Town f 'Length[3]' Town Town Km Km f Start Day
                  'Horizon[1]..[Day]' p Closed p Visited)
     local expected='Data:
@@ -214,7 +286,7 @@ Closed = {Caen,Dax}
  { }
 Data:
 '
-    gringo --text "$examples/roads.lp" >"$work/roads.facts"
+    gringo --text "$examples/asp/roads.lp" >"$work/roads.facts"
     local status=0
     "$program" "$work/roads.facts" "$work/file.struct" "${words[@]}" 2>"$work/err" || status=$?
     [ "$status" -eq 0 ] || fail "factconv on a file exited $status"
@@ -222,11 +294,248 @@ Data:
     same "standard error" "" "$work/err"
 
     status=0
-    gringo --text "$examples/roads.lp" |
+    gringo --text "$examples/asp/roads.lp" |
         "$program" - "$work/stdin.struct" "${words[@]}" 2>"$work/err" || status=$?
     [ "$status" -eq 0 ] || fail "factconv on standard input exited $status"
     same "structure from standard input" "$expected" "$work/stdin.struct"
     same "standard error" "" "$work/err"
+}
+
+# ---------------------------------------------------------------------------
+# The terms of examples/terms/weather.lp: three models that differ only in
+# visit/1, each holding negative numbers, classical negation, primes,
+# strings with blanks and the escapes \" \\ \n, nested terms, tuples
+# ((rome,-4), () and (oslo,)), #inf and #sup.
+
+# The atoms every model of weather.lp holds, written out by hand, and the
+# one that differs.
+weather_atoms=(
+    '-rain(rome)' 'rain(berlin)' 'temp(rome,12)' 'temp(berlin,-3)' 'temp(oslo,-12)'
+    'cold(berlin)' 'cold(oslo)' 'city(berlin)' 'city(rome)' 'city(oslo)'
+    "dry'(oslo)" 'low(-12)' 'high(12)'
+    'label(berlin,"Berlin Mitte")' 'label(rome,"say \"ciao\", (twice)")'
+    'label(oslo,"C:\\data\n50% #1")'
+    'at(berlin,pos(52,13))' 'at(oslo,pos(60,f(-11)))' "x''"
+    'wind((rome,-4))' 'wind(())' 'wind((oslo,))'
+    'trend(berlin,-steady)' 'trend(oslo,-fall(2))'
+    'range(oslo,#inf,-1)' 'range(rome,-5,#sup)'
+)
+weather_visits=('visit(berlin)' 'visit(rome)' 'visit(oslo)')
+
+# weather_lines SELECTED...: the report of weather.lp for a filter that
+# selects exactly the atoms SELECTED of those above (and every visit atom
+# when the word "visit" is among them): one line per model, then the status.
+weather_lines() {
+    local atom line="" visits=no out=""
+    for atom; do
+        if [ "$atom" = visit ]; then visits=yes; else line+="$atom. "; fi
+    done
+    for atom in "${weather_visits[@]}"; do
+        if [ $visits = yes ]; then out+="$line$atom. "$'\n'; else out+="$line"$'\n'; fi
+    done
+    printf '%sANSWER SET FOUND\n' "$out"
+}
+
+# Filters by name and by name/N, with the report written out by hand and
+# compared line by line as sets of atoms (the models in any order).
+case_terms_by_hand() {
+    need gringo clasp clingo python3
+    local -A by_filter=(
+        ['temp,-rain,label']=$(weather_lines 'temp(rome,12)' 'temp(berlin,-3)' 'temp(oslo,-12)' \
+            '-rain(rome)' 'label(berlin,"Berlin Mitte")' 'label(rome,"say \"ciao\", (twice)")' \
+            'label(oslo,"C:\\data\n50% #1")')
+        ['rain']=$(weather_lines 'rain(berlin)')
+        ["-rain/1,wind/1,at/2,x''/0,dry',visit"]=$(weather_lines '-rain(rome)' \
+            'wind((rome,-4))' 'wind(())' 'wind((oslo,))' 'at(berlin,pos(52,13))' \
+            'at(oslo,pos(60,f(-11)))' "x''" "dry'(oslo)" visit)
+        ["temp/1,at/1,x''/1,wind/0,-rain/2,dry,x'"]=$(weather_lines)
+        ['range/3,trend/2,low/1,high,p/,temp/x,-rain/,range/2']=$(weather_lines 'range(oslo,#inf,-1)' \
+            'range(rome,-5,#sup)' 'trend(berlin,-steady)' 'trend(oslo,-fall(2))' 'low(-12)' 'high(12)')
+    )
+    local filter solver
+    for solver in clasp clingo; do
+        solve "$solver" terms/weather.lp 0 -V0
+        for filter in "${!by_filter[@]}"; do
+            report "$filter"
+            same_sets "$solver: report of '$filter'" "${by_filter[$filter]}"$'\n' "$work/out" unordered
+            same "$solver: standard error of '$filter'" "" "$work/err"
+        done
+    done
+}
+
+# Many filters through both solvers, quiet and with the usual output,
+# checked against the reference: every atom of every line.
+case_terms_reference() {
+    need gringo clasp clingo python3
+    local filters=(
+        'temp,-rain,label'
+        'rain'
+        "-rain/1,temp/2,at/2,wind/1,x''/0,dry'/1"
+        "temp/1,at/1,x''/1,wind/2,-rain/2"
+        "dry',range,visit,cold,trend,low,high"
+        'p/,temp/x,-rain/,rain/-1,rain/1x'
+        'label/2,label,low/01,range/3,range/2'
+        'Answer,Models,Time,0,1,clingo,version,Reading,terms,lp'
+        'city,'
+        ',city,x'
+    )
+    local solver options filter
+    for solver in clasp clingo; do
+        for options in "0 -V0" "0"; do
+            # shellcheck disable=SC2086 # options: separate words
+            solve "$solver" terms/weather.lp $options
+            for filter in "${filters[@]}"; do
+                as_reference "$solver $options" "$filter"
+            done
+        done
+    done
+}
+
+# Queries built from the real atoms of the first model: each one holds, and
+# the same atom with its sign turned holds only when the model holds that
+# one too. Then queries written by hand, blanks between their tokens.
+case_terms_query() {
+    need gringo clasp clingo python3
+    local solver atom turned expected atoms
+    for solver in clasp clingo; do
+        solve "$solver" terms/weather.lp 0 -V0
+        head -n 1 "$work/solver.out" | "$python" "$reference" --atoms >"$work/atoms"
+        # The model is the one the hand-written reports of this file expect.
+        grep -v '^visit(' "$work/atoms" | LC_ALL=C sort >"$work/atoms.sorted"
+        same "$solver: the first model but its visit atom, sorted" \
+            "$(printf '%s\n' "${weather_atoms[@]}" | LC_ALL=C sort)"$'\n' "$work/atoms.sorted"
+        mapfile -t atoms <"$work/atoms"
+        for atom in "${atoms[@]}"; do
+            report visit "? $atom ?"
+            same "$solver: query of a real atom" "$atom."$'\n' "$work/out"
+            if [ "${atom:0:1}" = - ]; then turned=${atom:1}; else turned=-$atom; fi
+            expected=$'\n'
+            ! grep -qxF -- "$turned" "$work/atoms" || expected="$turned."$'\n'
+            report visit "? $turned ?"
+            same "$solver: query of a real atom with its sign turned" "$expected" "$work/out"
+        done
+    done
+    local rows=(
+        # query line | report
+        '? at(oslo, pos(60, f(-11))) ?|at(oslo,pos(60,f(-11))).'
+        '? label( rome , "say \"ciao\", (twice)" ) ?|label(rome,"say \"ciao\", (twice)").'
+        '? label(rome,"say \"ciao\",  (twice)") ?|'
+        '? label(oslo,"C:\\data\n50% #1") ?|label(oslo,"C:\\data\n50% #1").'
+        '? label(oslo,"C:\data\n50% #1") ?|'
+        '? wind( ( oslo , ) ) ?|wind((oslo,)).'
+        '? wind( ( ) ) ?|wind(()).'
+        '? wind((oslo)) ?|'
+        '? temp(berlin, - 3) ?|'
+        '? temp(berlin,3) ?|'
+        '? rain(rome) ?|'
+        '? dry(oslo) ?|'
+        "? x'' ?|x''."
+        '? range(oslo,#sup,-1) ?|'
+        '? range( oslo , #inf , -1 ) ?|range(oslo,#inf,-1).'
+        '? -fall(2) ?|'
+    )
+    local row query
+    for solver in clasp clingo; do
+        solve "$solver" terms/weather.lp 0 -V0
+        for row in "${rows[@]}"; do
+            IFS='|' read -r query expected <<<"$row"
+            report visit "$query"
+            same "$solver: report of '$query'" "$expected"$'\n' "$work/out"
+            same "$solver: standard error of '$query'" "" "$work/err"
+        done
+    done
+    # With the usual output the first answer set is the banner line.
+    solve clingo terms/weather.lp 0
+    report visit '? visit(rome) ?'
+    same "query on the usual output" $'\n' "$work/out"
+    report visit '? clingo ?'
+    same "query of the banner's first word" $'clingo.\n' "$work/out"
+}
+
+# 4096 models of up to twelve atoms full of terms, 1.4 MB of solver output:
+# strings, tuples and nested terms meet answerfilter's read boundaries many
+# times. Every model line reports its twelve got/-got atoms.
+case_terms_many() {
+    need gringo clasp clingo python3
+    local solver filter
+    for solver in clasp clingo; do
+        solve "$solver" "$here/many.lp" 0 -V0
+        [ "$(wc -l <"$work/solver.out")" -eq 4097 ] || fail "$solver: not 4096 models"
+        for filter in got,-got got -got/2,pick got/3 -got/3,got/2 nothing; do
+            as_reference "$solver on many.lp" "$filter"
+        done
+        report got,-got
+        if ! head -n -1 "$work/out" | awk '{ n = gsub(/got\(/, "&") } n != 12 { exit 1 }'; then
+            fail "$solver: a model line without twelve got atoms"
+        fi
+        head -n 1 "$work/solver.out" | "$python" "$reference" --atoms >"$work/atoms"
+        report got "? $(tail -n 1 "$work/atoms") ?"
+        same "$solver: query of the last atom of the first model" "$(tail -n 1 "$work/atoms")."$'\n' "$work/out"
+    done
+}
+
+# The bundled outputs of examples/terms (shown by `make demo`, which needs
+# no solver) are what the solver and the grounder print today: the models
+# and the facts as sets.
+case_terms_bundled() {
+    need gringo clingo python3
+    solve clingo terms/weather.lp 0 -V0
+    same_sets "weather.out" "$(cat "$examples/terms/weather.out")"$'\n' "$work/solver.out" unordered
+    gringo --text "$examples/terms/weather.lp" | LC_ALL=C sort >"$work/facts"
+    same "weather.facts, as a set of lines" "$(LC_ALL=C sort "$examples/terms/weather.facts")"$'\n' "$work/facts"
+}
+
+# The grounder's facts of weather.lp through factconv, the structure worked
+# out by hand: signs, primes, strings and #inf/#sup kept, -rain the symbol
+# -Rain, the six facts with a nested term or a tuple skipped with one
+# warning, the #delayed lines of the choice rule skipped as directives,
+# x'' an atom without arguments, the range bounds read off low(-12) and
+# high(12).
+case_terms_facts() {
+    need gringo
+    local words
+    read -r -a words <"$examples/terms/vocabulary.txt"
+    local expected='Data:
+City = {Berlin; Oslo; Rome}
+Temp = {Berlin->-3;Oslo->-12;Rome->12;}
+Rain = {Berlin}
+-Rain = {Rome}
+Label = {Berlin,"Berlin Mitte"; Oslo,"C:\\data\n50% #1"; Rome,"say \"ciao\", (twice)"}
+Text = {"Berlin Mitte"; "C:\\data\n50% #1"; "say \"ciao\", (twice)"}
+Cold = {Berlin; Oslo}
+Dry'"'"' = {Oslo}
+X'"''"' = {}
+Range = {Oslo,#inf,-1; Rome,-5,#sup}
+Trend = {Berlin,-Steady}
+At = { }
+Wind = { }
+Low = -12
+Degrees = {-12..12}
+'
+    local compound=('at(berlin,pos(52,13))' 'at(oslo,pos(60,f(-11)))' 'wind((rome,-4))'
+                    'wind(())' 'wind((oslo,))' 'trend(oslo,-fall(2))')
+    local status=0
+    "$program" "$examples/terms/weather.facts" "$work/bundled.struct" "${words[@]}" \
+        2>"$work/err" || status=$?
+    [ "$status" -eq 0 ] || fail "factconv on weather.facts exited $status"
+    same "structure of weather.facts" "$expected" "$work/bundled.struct"
+    same "warning on weather.facts" \
+        'factconv: 6 facts with compound arguments skipped, the first: at(berlin,pos(52,13))'$'\n' "$work/err"
+
+    # The grounder's order of the facts is its own: the first skipped fact
+    # is one of the six.
+    status=0
+    gringo --text "$examples/terms/weather.lp" |
+        "$program" - "$work/stdin.struct" "${words[@]}" 2>"$work/err" || status=$?
+    [ "$status" -eq 0 ] || fail "factconv on the grounder's output exited $status"
+    same "structure of the grounder's output" "$expected" "$work/stdin.struct"
+    local prefix='factconv: 6 facts with compound arguments skipped, the first: ' first ok=no
+    first=$(cat "$work/err")
+    for atom in "${compound[@]}"; do
+        [ "$first" != "$prefix$atom" ] || ok=yes
+    done
+    [ $ok = yes ] || fail "warning on the grounder's output: $first"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || fail "more than one line on standard error"
 }
 
 if ! declare -F "case_$case_name" >/dev/null; then
