@@ -291,3 +291,27 @@ TEST(AnswerFilter, SkimTakesEscapesAndInfAsTheTokenParserDoes) {
         }
     }
 }
+
+// A listing of several megabytes, its atoms added by the skim and (where an
+// atom crosses a read, or is written with blanks) by the token parser, in
+// turn: the listing's memory is made ready ahead of its text in steps, and
+// every atom must land whole whichever way it came.
+TEST(AnswerFilter, ListingOfSeveralMegabytes) {
+    std::string line;
+    std::string listed;
+    for (int i = 0; i < 400'000; ++i) {
+        std::string n = std::to_string(i);
+        line += i % 7 == 3 ? "p (" + n + ", x) " : "p(" + n + ",x) ";
+        line += "q(" + n + ") ";
+        listed += "p(" + n + ",x). ";
+    }
+    std::string input = "a\n" + line + "\n" + line + "\nSATISFIABLE\n";
+    std::string expected = "\n" + listed + "\n" + listed + "\nANSWER SET FOUND\n";
+    for (size_t blockSize : {size_t{4093}, size_t{65536}, kDefaultBlockSize}) {
+        SCOPED_TRACE(blockSize);
+        FilterResult result = runAnswerFilter(input, "p", blockSize);
+        ASSERT_EQ(result.out.view().size(), expected.size());
+        EXPECT_TRUE(result.out.view() == expected);
+        EXPECT_EQ(result.err, "");
+    }
+}
