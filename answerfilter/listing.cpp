@@ -2,7 +2,60 @@
 // each answer set.
 #include "listing.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// The listing's memory is faulted in this many bytes ahead of its text with
+// one call, instead of one page fault per 4 KiB written: a listing of tens
+// of megabytes spent a sixth of its time on those faults. No more than this
+// is taken before it is used.
+constexpr size_t kFaultAhead = size_t{1} << 20;
+constexpr uintptr_t kPage = 4096;
+
+// Moves listing.ready up to kFaultAhead past the text, within its capacity,
+// faulting in the pages between where the system can do that in one call.
+void prepare(Listing& listing) {
+    ByteBuffer& text = listing.text;
+    size_t from = std::max(listing.ready, text.size);
+    size_t to = std::min(text.capacity, text.size + kFaultAhead);
+    if (to <= from) {
+        listing.ready = std::min(listing.ready, text.capacity);
+        return;
+    }
+#ifdef MADV_POPULATE_WRITE
+    auto start = reinterpret_cast<uintptr_t>(text.data + from) & ~(kPage - 1);
+    auto stop = reinterpret_cast<uintptr_t>(text.data + to);
+    madvise(reinterpret_cast<void*>(start), stop - start, MADV_POPULATE_WRITE);  // only advice: faults do the same
+#endif
+    listing.ready = to;
+}
+
+// Copies n bytes: up to 32 with two fixed-size copies that may overlap,
+// which the compiler turns into a few moves, instead of a library call per
+// atom that cost a sixth of the time when a third of the atoms are listed.
+inline void copyBytes(char* dst, const char* src, size_t n) {
+    if (n > 32) {
+        std::memcpy(dst, src, n);
+    } else if (n >= 16) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+}  // namespace
 
 void openAnswerSet(Listing& listing) {
     if (listing.answerSets > 0) append(listing.text, '\n');
@@ -14,12 +67,13 @@ void addAtom(Listing& listing, std::string_view atom) {
     size_t size = text.size;
     // One check of the room for the atom and its ". ": a third of the atoms
     // of a long output may pass here.
-    if (text.capacity - size < atom.size() + 2) {
+    if (size + atom.size() + 2 > listing.ready) {
         append(text, atom);
         append(text, ". ");
+        prepare(listing);
         return;
     }
-    std::memcpy(text.data + size, atom.data(), atom.size());
+    copyBytes(text.data + size, atom.data(), atom.size());
     size += atom.size();
     text.data[size] = '.';
     text.data[size + 1] = ' ';
@@ -36,10 +90,12 @@ void endAtom(Listing& listing, size_t begun, bool listed) {
 ByteBuffer finishListing(Listing& listing) {
     if (listing.answerSets > 0) append(listing.text, '\n');
     listing.answerSets = 0;
+    listing.ready = 0;
     return std::move(listing.text);
 }
 
 void release(Listing& listing) {
     release(listing.text);
     listing.answerSets = 0;
+    listing.ready = 0;
 }

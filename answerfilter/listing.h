@@ -11,6 +11,7 @@
 struct Listing {
     ByteBuffer text;       // the lines so far; the last one has no line end yet
     size_t answerSets = 0; // lines begun
+    size_t ready = 0;      // addAtom writes below this offset without a check (at most text.capacity)
 };
 
 // Begins the line of a new answer set.

@@ -13,10 +13,18 @@
 #include "atom_blocks.h"
 #include "byte_class.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#endif
+
+// Bytes kept readable (and defined) after the sentinel, so that the skim may
+// load a whole vector at any byte up to the sentinel without a bounds check.
+constexpr size_t kReadPadding = 64;
+
 struct ScanBuffer {
     Reader reader;
     std::unique_ptr<char[]> data;  // bytes read but not yet matched, then a sentinel 0
-    size_t capacity = 0;           // size of data
+    size_t capacity = 0;           // bytes of data for input and sentinel; kReadPadding more follow
     size_t mark = 0;               // start of the match in progress: kept across refills
     size_t pos = 0;                // next byte to look at
     size_t end = 0;                // end of the bytes read so far
@@ -50,7 +58,7 @@ bool refill(Scanner& scanner) {
     size_t needed = kept + s.reader.blockSize + 1;  // + the sentinel
     if (needed > s.capacity) {
         size_t grown = std::max(needed, s.capacity * 2);
-        std::unique_ptr<char[]> bigger(new (std::nothrow) char[grown]);
+        std::unique_ptr<char[]> bigger(new (std::nothrow) char[grown + kReadPadding]());
         if (!bigger) {
             scanner.status = ScanStatus::bufferOverflow;
             return false;
@@ -355,6 +363,32 @@ struct FoundAtom {
     bool plain = true;  // written without bytes between its tokens
 };
 
+// The first byte at or after q that continues no word: the sentinel ends
+// every run. 16 bytes at a time where the processor has vectors, so that a
+// word costs one well-predicted step instead of a branch per byte with a
+// mispredicted one at its end.
+const char* wordEnd(const char* q) {
+#if defined(__x86_64__) || defined(__i386__)
+    for (;; q += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        // Lanes with lo <= byte < lo + count, unsigned: one add and one signed compare.
+        auto inRange = [](__m128i v, char lo, int count) {
+            __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
+        };
+        // Setting bit 5 maps A-Z onto a-z and no other byte into a-z.
+        __m128i letter = inRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 26);
+        __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('_')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
+        __m128i word = _mm_or_si128(_mm_or_si128(letter, inRange(x, '0', 10)), other);
+        unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xffff;
+        if (stop != 0) return q + __builtin_ctz(stop);
+    }
+#else
+    while (isWordByte(*q)) ++q;
+    return q;
+#endif
+}
+
 // Nesting deeper than this is left to anyAtom.
 constexpr int kCompactDepth = 16;
 
@@ -363,18 +397,18 @@ bool startsCompactWord(const char* q) { return isNameByte(*q) || (*q == '-' && i
 
 // The atom after p when it is written the way solver output is: after
 // blanks, a word, directly followed by "(" and its terms with no byte
-// between tokens, or by a blank and the next word. Terms are words, function
-// terms, tuples and strings without escapes, checked by the same rules as
+// between tokens, or by a blank and the next word. Terms are words, #inf,
+// #sup, function terms, tuples and strings, checked by the same rules as
 // ArgsGrammar but with its states in registers and no token dispatch. False
-// for anything else (blanks inside, escapes, #inf, deep nesting, the
-// buffer's end, where the sentinel stops every run): anyAtom decides then.
+// for anything else (blanks inside, a byte 0 in a string, a name that is no
+// identifier, deep nesting, the buffer's end, where the sentinel stops every
+// run): anyAtom decides then.
 bool compactAtom(const char* p, FoundAtom& a) {
     const char* q = p;
     while (*q == ' ') ++q;
     a.start = q;
     if (!startsCompactWord(q)) return false;
-    ++q;
-    while (isWordByte(*q)) ++q;
+    q = wordEnd(q + 1);
     a.nameEnd = q;
     a.plain = true;
     if (*q != '(') {
@@ -396,8 +430,7 @@ bool compactAtom(const char* p, FoundAtom& a) {
         char c = *q;
         if (expect != kAfterTerm) {
             if (startsCompactWord(q)) {
-                ++q;
-                while (isWordByte(*q)) ++q;
+                q = wordEnd(q + 1);
                 if (*q == '(') {
                     if (depth == kCompactDepth) return false;
                     levels[depth++] = kArgs;
@@ -409,11 +442,22 @@ bool compactAtom(const char* p, FoundAtom& a) {
                 continue;
             }
             if (c == '"') {
-                ++q;
-                for (; *q != '"'; ++q) {
-                    if (*q == '\\' || *q == '\0' || isLineEnd(*q)) return false;
+                // A byte 0 may be the sentinel: the string is left to anyAtom.
+                for (++q; *q != '"'; ++q) {
+                    if (*q == '\0' || isLineEnd(*q)) return false;
+                    if (*q == '\\') {
+                        ++q;
+                        if (*q == '\0' || isLineEnd(*q)) return false;
+                    }
                 }
                 ++q;
+                expect = kAfterTerm;
+                continue;
+            }
+            // The sentinel lies among any four bytes that reach past the
+            // buffered ones, so they never match; the padding keeps them readable.
+            if (c == '#' && (std::memcmp(q, "#inf", 4) == 0 || std::memcmp(q, "#sup", 4) == 0)) {
+                q += 4;
                 expect = kAfterTerm;
                 continue;
             }
