@@ -244,15 +244,19 @@ CheckResult checkListing(const std::string& text, std::uint64_t lines, std::uint
     return r;
 }
 
-std::string readFile(const std::string& path)
+namespace {
+
+// Hands every block of the file at path to use, in order; reads that a
+// signal interrupted are repeated.
+template <typename Use>
+void forEachBlock(const std::string& path, Use use)
 {
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         throw std::runtime_error(path + ": " + std::strerror(errno));
-    std::string text;
-    char block[1 << 16];
+    std::vector<char> block(1 << 20);
     for (;;) {
-        ssize_t n = ::read(fd, block, sizeof block);
+        ssize_t n = ::read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -262,9 +266,17 @@ std::string readFile(const std::string& path)
         }
         if (n == 0)
             break;
-        text.append(block, static_cast<std::size_t>(n));
+        use(std::string_view(block.data(), static_cast<std::size_t>(n)));
     }
     ::close(fd);
+}
+
+} // namespace
+
+std::string readFile(const std::string& path)
+{
+    std::string text;
+    forEachBlock(path, [&](std::string_view block) { text.append(block); });
     return text;
 }
 
@@ -286,24 +298,7 @@ std::string digestText(const Digest& d)
 
 Digest digestFile(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        throw std::runtime_error(path + ": " + std::strerror(errno));
     Digest d;
-    std::vector<char> block(1 << 20);
-    for (;;) {
-        ssize_t n = ::read(fd, block.data(), block.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            throw std::runtime_error(path + ": " + std::strerror(e));
-        }
-        if (n == 0)
-            break;
-        feed(d, std::string_view(block.data(), static_cast<std::size_t>(n)));
-    }
-    ::close(fd);
+    forEachBlock(path, [&](std::string_view block) { feed(d, block); });
     return d;
 }
