@@ -114,7 +114,33 @@ uint32_t relationFor(RelationStore& store, std::string_view name) {
     ++list.count;
 }
 
-void appendTuple(TupleList& list, std::span<const uint32_t> tuple) {
+// A list of 1-tuples that holds at least 1/kSeenShare as many tuples as
+// there are texts (and kSeenLeast) marks the ids it holds in a bitmap and
+// stores each id once more only when new: the domain of a type fills with
+// the same few nodes again and again, copies that the writer would drop.
+// The bitmap, a bit per text, is then smaller than the list it saves.
+inline constexpr size_t kSeenShare = 32;
+inline constexpr size_t kSeenLeast = 1024;
+
+// Whether list, all 1-tuples, holds id already (kept in the bitmap once large).
+bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
+    if (list.seen.empty()) {
+        if (list.count < kSeenLeast || list.count < texts / kSeenShare) return false;
+        list.seen.resize(texts / 64 + 1);
+        for (uint32_t held : list.elems) list.seen[held / 64] |= uint64_t{1} << (held % 64);
+    }
+    size_t word = id / 64;
+    if (word >= list.seen.size()) list.seen.resize(word + 1);
+    uint64_t bit = uint64_t{1} << (id % 64);
+    if ((list.seen[word] & bit) != 0) return true;
+    list.seen[word] |= bit;
+    return false;
+}
+
+void appendTuple(TupleList& list, std::span<const uint32_t> tuple, size_t texts) {
+    if (tuple.size() == 1 && list.count > 0 && list.arity == 1 && list.ends.empty() &&
+        holdsSingle(list, tuple[0], texts))
+        return;
     if (list.elems.size() + tuple.size() >= kNoId || list.count == kNoId - 1)
         throw std::length_error("too many tuples for one symbol");
     if (list.count == 0) list.arity = static_cast<uint32_t>(tuple.size());
@@ -197,11 +223,12 @@ void storeBatch(RelationStore& store) {
                                    : kNoId);
         }
         const NameEntry& entry = *atom.entry;
-        if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids);
+        size_t texts = textCount(store.texts);
+        if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids, texts);
         size_t positions = std::min(entry.keptDomains.size(), ids.size());
         for (size_t i = 0; i < positions; ++i) {
             if (entry.keptDomains[i] != kNoId)
-                appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&ids[i], 1));
+                appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&ids[i], 1), texts);
         }
     }
     batch.text.clear();
@@ -250,6 +277,7 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
 void finishAtoms(RelationStore& store) {
     storeBatch(store);
     dropIndex(store.texts);
+    for (Relation& relation : store.relations) std::vector<uint64_t>().swap(relation.tuples.seen);
 }
 
 Relation* findRelation(RelationStore& store, std::string_view name) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "declarations.h"
 #include "page_array.h"
@@ -25,6 +26,7 @@ struct TupleList {
     PageArray<uint32_t> order;
     uint32_t count = 0;
     uint32_t arity = 0;
+    std::vector<uint64_t> seen;  // while adding, for a long list of 1-tuples: a bit per id it holds
 };
 
 // What the output can see of one name.

@@ -241,3 +241,25 @@ TEST(Reference, TermFiles) {
 }
 
 }  // namespace
+
+// Long lists of 1-tuples that name the same texts again and again, as a
+// type's domain and as a symbol of its own, with tuples of another arity
+// arriving once the lists are long: each text is written once, and none is
+// lost, whichever list sees it first.
+TEST(Reference, LongListsOfRepeatedOneTuples) {
+    Draw d(5);
+    const std::vector<std::string> words = {"Link[2]", "Node", "Node", "Item", "Node", "Mark"};
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::string facts;
+        int distinct = 200 + 400 * round;
+        for (int i = 0; i < 6000; ++i) {
+            int a = static_cast<int>(d.below(static_cast<uint64_t>(distinct)));
+            int b = static_cast<int>(d.below(static_cast<uint64_t>(distinct) * 3));
+            facts += "link(n" + std::to_string(a) + ",n" + std::to_string(b) + "). item(x" +
+                     std::to_string(b % 700) + "). mark(n" + std::to_string(b) + ").\n";
+            if (i == 4000 + round) facts += "item(a,b). node(q,r,s). mark.\n";
+        }
+        matchesReference(facts, words, {4093, kDefaultBlockSize});
+    }
+}
