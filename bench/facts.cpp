@@ -88,26 +88,6 @@ std::vector<Predicate> predicates(std::uint64_t seed)
     return ps;
 }
 
-// Maps 16 random bits to a predicate in proportion to the weights.
-std::vector<std::uint16_t> pickTable(const std::vector<Predicate>& ps)
-{
-    double total = 0;
-    for (const Predicate& p : ps)
-        total += p.weight;
-    std::vector<std::uint16_t> table(1u << 16);
-    double acc = 0;
-    std::size_t slot = 0;
-    for (std::size_t i = 0; i < ps.size(); ++i) {
-        acc += ps[i].weight;
-        std::size_t end = static_cast<std::size_t>(acc / total * table.size());
-        for (; slot < end && slot < table.size(); ++slot)
-            table[slot] = static_cast<std::uint16_t>(i);
-    }
-    for (; slot < table.size(); ++slot)
-        table[slot] = static_cast<std::uint16_t>(ps.size() - 1);
-    return table;
-}
-
 
 void appendArgument(std::string& s, Kind kind, Rng& r, std::uint32_t nodes)
 {

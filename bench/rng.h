@@ -1,7 +1,9 @@
 // Deterministic random numbers for the input generators: the same seed gives
 // the same bytes on every machine, which std's distributions do not promise.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct Rng {
     std::uint64_t state;
@@ -27,4 +29,26 @@ inline std::uint32_t below(Rng& r, std::uint32_t n)
 inline bool chance(Rng& r, std::uint32_t perMille)
 {
     return below(r, 1000) < perMille;
+}
+
+// Maps 16 random bits to an index of items in proportion to their weight
+// (each item has a double `weight`), so that picking one costs one load.
+template <typename Item>
+std::vector<std::uint16_t> pickTable(const std::vector<Item>& items)
+{
+    double total = 0;
+    for (const Item& item : items)
+        total += item.weight;
+    std::vector<std::uint16_t> table(1u << 16);
+    double acc = 0;
+    std::size_t slot = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        acc += items[i].weight;
+        std::size_t end = static_cast<std::size_t>(acc / total * static_cast<double>(table.size()));
+        for (; slot < end && slot < table.size(); ++slot)
+            table[slot] = static_cast<std::uint16_t>(i);
+    }
+    for (; slot < table.size(); ++slot)
+        table[slot] = static_cast<std::uint16_t>(items.size() - 1);
+    return table;
 }
