@@ -14,12 +14,14 @@ FilterResult runAnswerFilter(Reader reader, const std::string& filterList) {
     ParseResults results;
     FilterResult result;
     // A syntax error still gets its report: the parse keeps what it gathered.
-    if (yyparse(scanner, filter, results, result.err) == PARSE_SCAN_FAILED) {
+    int parsed = yyparse(scanner, filter, results, result.err);
+    if (parsed == PARSE_SCAN_FAILED) {
         result.err += scanMessage(scanner.status);
         result.err += '\n';
         result.status = kExitFailure;
         return result;
     }
+    result.syntaxError = parsed == PARSE_SYNTAX_ERROR;
     result.out = makeReport(results);
     return result;
 }

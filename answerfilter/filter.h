@@ -18,6 +18,7 @@ struct FilterResult {
     ByteBuffer out;   // the report, for standard output
     std::string err;  // messages, for standard error
     int status = kExitOk;
+    bool syntaxError = false;  // the parse stopped at a syntax error, whose message is err
 };
 
 // Parses what reader delivers and reports on it with the filter list.

@@ -37,10 +37,6 @@ constexpr std::string_view kHelp =
     "cannot be written, 130 after Ctrl-C: the first reads on to the end of\n"
     "the input, a second one (or SIGTERM) stops at once; the report is written.\n";
 
-// The grammar's message that a run whose input ended at a stop leaves out:
-// a line cut off by the user is no error in the solver's output.
-constexpr std::string_view kSyntaxError = "syntax error\n";
-
 // The status of a run whose report was written after a caught interrupt.
 constexpr int kExitInterrupted = 130;
 
@@ -89,7 +85,9 @@ int main(int argc, char** argv) {
         writeAll(STDERR_FILENO, "answerfilter: report: out of memory\n");
         return kExitFailure;
     }
-    if (inputWasCut() && result.err == kSyntaxError) result.err.clear();
+    // A line cut off by the user is no error in the solver's output: the
+    // syntax error that the cut makes is not reported.
+    if (inputWasCut() && result.syntaxError) result.err.clear();
     writeAll(STDERR_FILENO, result.err);  // nowhere left to report a failure here
     if (result.status != kExitOk) return result.status;
     int status = finishOutput(result.out.view());
