@@ -15,6 +15,10 @@ void openAnswerSet(ParseResults& r) {
     if (listingWanted(r)) openAnswerSet(r.listing);
 }
 
+void closeAnswerSet(ParseResults&) {}
+
+void setCost(ParseResults&, const std::vector<int64_t>&) {}
+
 void endFirstSetAtom(ParseResults& r) { append(r.firstSet, '\n'); }
 
 void setQuery(ParseResults& r, ByteBuffer&& atom) {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "byte_buffer.h"
 #include "listing.h"
@@ -26,6 +28,14 @@ struct ParseResults {
 
 // Appends a new, empty answer set.
 void openAnswerSet(ParseResults& results);
+
+// Ends the answer set opened last: the line end of its line has been read.
+void closeAnswerSet(ParseResults& results);
+
+// Records the cost of the answer set read last, from the solver's
+// "Optimization:" line that follows it: its integers in the solver's
+// priority order, each held within the 64-bit range.
+void setCost(ParseResults& results, const std::vector<int64_t>& cost);
 
 // True while listed atoms can still reach the report (no query line and no
 // UNKNOWN line read so far).
