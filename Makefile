@@ -1,6 +1,7 @@
 # Thin wrapper around CMake. `make` and `make demo` build only the two
 # programs (nothing but a C++20 compiler and CMake needed); `make test` builds
-# and runs every test and needs GoogleTest. CMAKE_FLAGS adds configure options.
+# and runs every test, after installing (or naming) the packages they need.
+# CMAKE_FLAGS adds configure options.
 BUILD       ?= build
 JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX      ?= /usr/local
@@ -27,11 +28,18 @@ demo: programs
 	    BIN=$(abspath $(BUILD)) bash $$script || exit 1; \
 	done
 
-# Everything the build folder holds, the tests with it: GoogleTest required.
+# Everything the build folder holds, the tests with it. The packages the
+# tests need are checked first (installed when root with apt), so that no
+# test is skipped for a missing tool; FACTBRIDGE_SKIP_SOLVER=1 runs without
+# the grounder and solver, and without their pipeline tests.
+FACTBRIDGE_SKIP_SOLVER ?= 0
+CTEST_FLAGS = $(if $(filter 1,$(FACTBRIDGE_SKIP_SOLVER)),-LE solver)
+
 test:
+	FACTBRIDGE_SKIP_SOLVER=$(FACTBRIDGE_SKIP_SOLVER) bash .ci/setup test
 	$(CONFIGURE) -DFACTBRIDGE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
 # Timings of both programs beside cat, wc and sort; bench-quick runs the
 # smallest size only.
