@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "run_program.h"
@@ -90,9 +91,12 @@ int waitFor(pid_t pid) {
     return -1;
 }
 
+// Removes a test's folder, which may have been made read-only.
 void removeDir(const std::string& dir) {
-    std::string cleanup = "chmod -R u+w '" + dir + "' && rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cleanup.c_str()), 0);
+    chmod(dir.c_str(), 0700);
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+    EXPECT_FALSE(error) << error.message();
 }
 
 mode_t modeOf(const std::string& path) {
@@ -338,46 +342,68 @@ TEST(OutputFile, WithoutANewFileBesideIt) {
     }
 }
 
-// Every combination of closed standard streams, with an input that is read,
-// one that is missing (standard input is read instead) and one whose read
-// fails: a closed stream's number must go to no file of the run, so every
-// message goes to standard error or nowhere, and the output holds a whole
-// structure or its old content.
+// Every combination of closed standard streams, with inputs that are read
+// or fail, and outputs that exist, are missing or (as another user than
+// root) are written in place. A closed stream's number must go to no file of
+// the run: a message for standard error would land in the output, or the
+// output would be read as standard input. So every message goes to standard
+// error or nowhere, and the output holds a whole structure or its old
+// content.
 TEST(OutputFile, StandardStreamsClosed) {
-    enum class Input { facts, missing, folder };
-    const char* const inputNames[] = {"facts", "missing input", "unreadable input"};
+    enum class Input { facts, missingThenFacts, missingThenFolder, folder };
+    const char* const inputNames[] = {"facts", "missing input, facts on standard input",
+                                      "missing input, a folder on standard input", "a folder as input"};
+    enum class Output { existing, missing, inPlace };
+    const char* const outputNames[] = {"old output", "no output", "output written in place"};
     const std::string kWarning = "factconv: 1 fact with compound arguments skipped: q(f(x))\n";
-    for (int closed = 0; closed < 8; ++closed) {
-        bool inClosed = closed & 1, outClosed = closed & 2, errClosed = closed & 4;
-        std::string redirections = std::string(inClosed ? " 0<&-" : "") + (outClosed ? " 1>&-" : "") +
-                                   (errClosed ? " 2>&-" : "");
-        for (Input input : {Input::facts, Input::missing, Input::folder}) {
-            SCOPED_TRACE(std::string(inputNames[static_cast<int>(input)]) + ", closed:" + redirections);
-            std::string dir = makeTempDir();
-            std::string in = dir + "/facts.lp", out = dir + "/out.txt";
-            writeFile(in, "p(a). q(f(x)).\n");
-            writeFile(out, kOld);
-            std::string inArg = input == Input::facts ? in : input == Input::missing ? dir + "/missing" : dir;
+    const std::string kNobody = "exec setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c ";
+    for (Output output : {Output::existing, Output::missing, Output::inPlace}) {
+        if (output == Output::inPlace && geteuid() != 0) continue;  // needs another user
+        for (int closed = 0; closed < 8; ++closed) {
+            bool inClosed = closed & 1, outClosed = closed & 2, errClosed = closed & 4;
+            std::string redirections = std::string(inClosed ? " 0<&-" : "") + (outClosed ? " 1>&-" : "") +
+                                       (errClosed ? " 2>&-" : "");
+            for (Input input : {Input::facts, Input::missingThenFacts, Input::missingThenFolder, Input::folder}) {
+                SCOPED_TRACE(std::string(inputNames[static_cast<int>(input)]) + ", " +
+                             outputNames[static_cast<int>(output)] + ", closed:" + redirections);
+                std::string dir = makeTempDir();
+                std::string in = dir + "/facts.lp", out = dir + "/out.txt";
+                writeFile(in, "p(a). q(f(x)).\n");
+                if (output != Output::missing) writeFile(out, kOld);
+                if (output == Output::inPlace) {
+                    // A folder where no new file can be made, a file that can be written.
+                    ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+                    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+                }
+                bool missing = input == Input::missingThenFacts || input == Input::missingThenFolder;
+                std::string inArg = input == Input::facts ? in : missing ? dir + "/missing" : dir;
+                bool readFails = input == Input::folder || input == Input::missingThenFolder ||
+                                 (input == Input::missingThenFacts && inClosed);
+                std::string err;
+                if (missing) err += "factconv: " + inArg + ": No such file or directory; reading standard input\n";
+                if (readFails) err += "input in flex scanner failed\n";
+                if (input == Input::facts) err += kWarning;
+                if (errClosed) err.clear();
+                std::string structure =
+                    input == Input::facts ? "Data:\nP = {A}\nQ = { }\n" : "Data:\nP = {B}\nQ = { }\n";
 
-            std::string err;
-            if (input == Input::missing) err += "factconv: " + inArg + ": No such file or directory; reading standard input\n";
-            bool readFails = input == Input::folder || (input == Input::missing && inClosed);
-            if (readFails) err += "input in flex scanner failed\n";
-            if (input == Input::facts) err += kWarning;
-            if (errClosed) err.clear();
-            std::string structure = input == Input::facts ? "Data:\nP = {A}\nQ = { }\n" : "Data:\nP = {B}\nQ = { }\n";
-
-            RunSpec run;
-            run.program = "/bin/sh";
-            run.args = {"-c", "exec \"$@\"" + redirections, "sh", FACTCONV_BIN, inArg, out, "P", "Q"};
-            run.stdinText = "p(b).\n";
-            RunResult r = runProgram(run);
-            EXPECT_EQ(r.status, readFails ? 2 : 0);
-            EXPECT_EQ(r.err, err);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(readFile(out), readFails ? kOld : structure);
-            EXPECT_EQ(listDir(dir), (std::vector<std::string>{"facts.lp", "out.txt"}));
-            removeDir(dir);
+                RunSpec run;
+                run.program = "/bin/sh";
+                std::string script = "exec \"$@\"" + redirections;
+                if (output == Output::inPlace) script = kNobody + "'" + script + "' sh \"$@\"";
+                run.args = {"-c", script, "sh", FACTCONV_BIN, inArg, out, "P", "Q"};
+                if (input == Input::missingThenFolder) run.stdinPath = dir;
+                run.stdinText = "p(b).\n";
+                RunResult r = runProgram(run);
+                EXPECT_EQ(r.status, readFails ? 2 : 0);
+                EXPECT_EQ(r.err, err);
+                EXPECT_EQ(r.out, "");
+                std::vector<std::string> files{"facts.lp"};
+                if (!readFails || output != Output::missing) files.push_back("out.txt");
+                EXPECT_EQ(readFile(out), readFails ? (output == Output::missing ? "" : kOld) : structure);
+                EXPECT_EQ(listDir(dir), files);
+                removeDir(dir);
+            }
         }
     }
 }
