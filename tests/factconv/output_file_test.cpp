@@ -247,8 +247,10 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
          "test -L out && cmp -s real new"},
         {"a hard link keeps the old content", "ln out other", "", "out", "out",
          "cmp -s out new && cmp -s other old && test \"$(stat -c %h other)\" = 1"},
-        {"standard output on a file is written in place", "", "", "/dev/stdout", "out",
-         "test \"$(stat -c %i out)\" = \"$(cat ino)\""},
+        // As /dev/stdout is; a link in the test's folder, so that a faulty
+        // binary cannot replace the system's own.
+        {"a link to an open descriptor is written in place", "ln -s /proc/self/fd/1 stdout", "",
+         "stdout", "out", "test -L stdout && test \"$(stat -c %i out)\" = \"$(cat ino)\""},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,7 +266,7 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
         std::vector<std::string> before = listDir(dir);
         RunSpec run;
         run.program = "/bin/sh";
-        std::string redirect = c.outArg == "/dev/stdout" ? " > out" : "";
+        std::string redirect = c.outArg == "stdout" ? " > out" : "";
         run.args = {"-c", c.prefix + " exec \"$@\"" + redirect, "sh", FACTCONV_BIN,
                     "facts.lp", c.outArg, "P"};
         run.workdir = dir;
