@@ -351,63 +351,71 @@ TEST(OutputFile, WithoutANewFileBesideIt) {
 // output would be read as standard input. So every message goes to standard
 // error or nowhere, and the output holds a whole structure or its old
 // content.
-TEST(OutputFile, StandardStreamsClosed) {
+// (One test for each kind of output, so that they can run side by side.)
+enum class Output { existing, missing, inPlace };
+
+void checkClosedStreams(Output output) {
     enum class Input { facts, missingThenFacts, missingThenFolder, folder };
     const char* const inputNames[] = {"facts", "missing input, facts on standard input",
                                       "missing input, a folder on standard input", "a folder as input"};
-    enum class Output { existing, missing, inPlace };
     const char* const outputNames[] = {"old output", "no output", "output written in place"};
     const std::string kWarning = "factconv: 1 fact with compound arguments skipped: q(f(x))\n";
     const std::string kNobody = "exec setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c ";
-    for (Output output : {Output::existing, Output::missing, Output::inPlace}) {
-        if (output == Output::inPlace && geteuid() != 0) continue;  // needs another user
-        for (int closed = 0; closed < 8; ++closed) {
-            bool inClosed = closed & 1, outClosed = closed & 2, errClosed = closed & 4;
-            std::string redirections = std::string(inClosed ? " 0<&-" : "") + (outClosed ? " 1>&-" : "") +
-                                       (errClosed ? " 2>&-" : "");
-            for (Input input : {Input::facts, Input::missingThenFacts, Input::missingThenFolder, Input::folder}) {
-                SCOPED_TRACE(std::string(inputNames[static_cast<int>(input)]) + ", " +
-                             outputNames[static_cast<int>(output)] + ", closed:" + redirections);
-                std::string dir = makeTempDir();
-                std::string in = dir + "/facts.lp", out = dir + "/out.txt";
-                writeFile(in, "p(a). q(f(x)).\n");
-                if (output != Output::missing) writeFile(out, kOld);
-                if (output == Output::inPlace) {
-                    // A folder where no new file can be made, a file that can be written.
-                    ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
-                    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-                }
-                bool missing = input == Input::missingThenFacts || input == Input::missingThenFolder;
-                std::string inArg = input == Input::facts ? in : missing ? dir + "/missing" : dir;
-                bool readFails = input == Input::folder || input == Input::missingThenFolder ||
-                                 (input == Input::missingThenFacts && inClosed);
-                std::string err;
-                if (missing) err += "factconv: " + inArg + ": No such file or directory; reading standard input\n";
-                if (readFails) err += "input in flex scanner failed\n";
-                if (input == Input::facts) err += kWarning;
-                if (errClosed) err.clear();
-                std::string structure =
-                    input == Input::facts ? "Data:\nP = {A}\nQ = { }\n" : "Data:\nP = {B}\nQ = { }\n";
-
-                RunSpec run;
-                run.program = "/bin/sh";
-                std::string script = "exec \"$@\"" + redirections;
-                if (output == Output::inPlace) script = kNobody + "'" + script + "' sh \"$@\"";
-                run.args = {"-c", script, "sh", FACTCONV_BIN, inArg, out, "P", "Q"};
-                if (input == Input::missingThenFolder) run.stdinPath = dir;
-                run.stdinText = "p(b).\n";
-                RunResult r = runProgram(run);
-                EXPECT_EQ(r.status, readFails ? 2 : 0);
-                EXPECT_EQ(r.err, err);
-                EXPECT_EQ(r.out, "");
-                std::vector<std::string> files{"facts.lp"};
-                if (!readFails || output != Output::missing) files.push_back("out.txt");
-                EXPECT_EQ(readFile(out), readFails ? (output == Output::missing ? "" : kOld) : structure);
-                EXPECT_EQ(listDir(dir), files);
-                removeDir(dir);
+    for (int closed = 0; closed < 8; ++closed) {
+        bool inClosed = closed & 1, outClosed = closed & 2, errClosed = closed & 4;
+        std::string redirections = std::string(inClosed ? " 0<&-" : "") + (outClosed ? " 1>&-" : "") +
+                                   (errClosed ? " 2>&-" : "");
+        for (Input input : {Input::facts, Input::missingThenFacts, Input::missingThenFolder, Input::folder}) {
+            SCOPED_TRACE(std::string(inputNames[static_cast<int>(input)]) + ", " +
+                         outputNames[static_cast<int>(output)] + ", closed:" + redirections);
+            std::string dir = makeTempDir();
+            std::string in = dir + "/facts.lp", out = dir + "/out.txt";
+            writeFile(in, "p(a). q(f(x)).\n");
+            if (output != Output::missing) writeFile(out, kOld);
+            if (output == Output::inPlace) {
+                // A folder where no new file can be made, a file that can be written.
+                ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+                ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
             }
+            bool missing = input == Input::missingThenFacts || input == Input::missingThenFolder;
+            std::string inArg = input == Input::facts ? in : missing ? dir + "/missing" : dir;
+            bool readFails = input == Input::folder || input == Input::missingThenFolder ||
+                             (input == Input::missingThenFacts && inClosed);
+            std::string err;
+            if (missing) err += "factconv: " + inArg + ": No such file or directory; reading standard input\n";
+            if (readFails) err += "input in flex scanner failed\n";
+            if (input == Input::facts) err += kWarning;
+            if (errClosed) err.clear();
+            std::string structure =
+                input == Input::facts ? "Data:\nP = {A}\nQ = { }\n" : "Data:\nP = {B}\nQ = { }\n";
+
+            RunSpec run;
+            run.program = "/bin/sh";
+            std::string script = "exec \"$@\"" + redirections;
+            if (output == Output::inPlace) script = kNobody + "'" + script + "' sh \"$@\"";
+            run.args = {"-c", script, "sh", FACTCONV_BIN, inArg, out, "P", "Q"};
+            if (input == Input::missingThenFolder) run.stdinPath = dir;
+            run.stdinText = "p(b).\n";
+            RunResult r = runProgram(run);
+            EXPECT_EQ(r.status, readFails ? 2 : 0);
+            EXPECT_EQ(r.err, err);
+            EXPECT_EQ(r.out, "");
+            std::vector<std::string> files{"facts.lp"};
+            if (!readFails || output != Output::missing) files.push_back("out.txt");
+            EXPECT_EQ(readFile(out), readFails ? (output == Output::missing ? "" : kOld) : structure);
+            EXPECT_EQ(listDir(dir), files);
+            removeDir(dir);
         }
     }
+}
+
+TEST(OutputFile, StandardStreamsClosedOldOutput) { checkClosedStreams(Output::existing); }
+
+TEST(OutputFile, StandardStreamsClosedNoOutput) { checkClosedStreams(Output::missing); }
+
+TEST(OutputFile, StandardStreamsClosedOutputInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the binary as another user";
+    checkClosedStreams(Output::inPlace);
 }
 
 }  // namespace
