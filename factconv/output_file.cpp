@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string_view>
 
 namespace {
 
@@ -149,6 +150,13 @@ int openOutput(const char* path, OutputFile& file) {
     // A file size limit then fails the write with EFBIG, which is reported
     // and cleaned up, instead of killing the process halfway.
     signal(SIGXFSZ, SIG_IGN);
+    if (std::string_view(path).ends_with('/')) {
+        // Never a file; the error is the one that creating it gives.
+        int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return errno;
+        close(fd);
+        return EISDIR;
+    }
     std::string target = linkTarget(path);
     // The existing file is opened first, so that one that cannot be written
     // fails before the scan, as it did when it was written in place.
@@ -174,16 +182,16 @@ int openOutput(const char* path, OutputFile& file) {
         file.target.clear();
     }
     if (existing < 0) return error;
-    if (error == 0) {
-        close(existing);
-        return 0;
-    }
-    if (error != EACCES && error != EPERM) {
+    if (error == 0 || error == ENOSPC || error == EDQUOT) {
+        // A disk without room for a new file would not hold the old one's
+        // rewrite either: keep it.
         close(existing);
         return error;
     }
-    // No new file can take the old one's place: write it in place, as
-    // before, rather than refuse a file that can be written.
+    // No new file can take the old one's place (a folder that is not
+    // writable, the owner cannot be kept, a file system without files of
+    // its own making): write it in place, as before, rather than refuse a
+    // file that can be written.
     file.fd = existing;
     file.truncateFirst = true;
     return 0;

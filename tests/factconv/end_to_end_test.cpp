@@ -84,6 +84,8 @@ const Case kCases[] = {
      true},
     {"output cannot be opened", {"{in}", "{dir}/none/out", "P"}, "p(a).", std::nullopt,
      std::nullopt, 2, "factconv: {dir}/none/out: No such file or directory\n"},
+    {"output names a file as a folder", {"{in}", "{in}/", "P"}, "p(a).", std::nullopt,
+     std::nullopt, 2, "factconv: {in}/: Is a directory\n"},
     {"output write fails", {"{in}", "/dev/full", "P"}, "p(a).", std::nullopt, std::nullopt, 2,
      "factconv: /dev/full: No space left on device\n"},
     {"input read fails: the old output stays", {"{dir}", "{out}", "P"}, std::nullopt, "OLD\n", "OLD\n", 2,
