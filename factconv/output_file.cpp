@@ -182,9 +182,13 @@ int openOutput(const char* path, OutputFile& file) {
         file.target.clear();
     }
     if (existing < 0) return error;
-    if (error == 0 || error == ENOSPC || error == EDQUOT) {
-        // A disk without room for a new file would not hold the old one's
-        // rewrite either: keep it.
+    if (error == 0) {
+        close(existing);
+        return 0;
+    }
+    if (error == ENOSPC || error == EDQUOT) {
+        // A disk without room for a new file could not be trusted with a
+        // rewrite of the old one either: keep it as it is.
         close(existing);
         return error;
     }
