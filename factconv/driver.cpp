@@ -1,6 +1,6 @@
 // Command-line driver: checks the words before touching any file, refuses to
-// overwrite its own input, keeps an existing output until the facts are
-// read, and reports every failed write.
+// overwrite its own input, replaces an existing output only by a whole
+// structure, and reports every failed write.
 #include "driver.h"
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "output_file.h"
 
 #ifndef FACTCONV_VERSION
 #define FACTCONV_VERSION "unknown"
@@ -97,18 +98,6 @@ int printText(std::string_view text) {
     return kExitFailure;
 }
 
-// fd moved to a number of 3 or more. Where a standard stream is closed,
-// open() hands out its number, and a message meant for standard error
-// would then land in a file of the run. -1 when no descriptor is free.
-int aboveStandardStreams(int fd) {
-    if (fd < 0 || fd > 2) return fd;
-    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    int saved = errno;
-    close(fd);
-    errno = saved;
-    return moved;
-}
-
 // Opens the input, falling back to standard input so that the program can
 // sit at the end of a pipe; the fallback is announced unless the name was "-".
 int openInput(const char* path) {
@@ -134,29 +123,39 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
         return kExitUsage;
     }
     // Opened now, so that an output that cannot be written fails before the
-    // scan; emptied only with the first write, after the whole input was
-    // read: a run that fails or is interrupted before then leaves an
-    // existing file as it was.
-    OutputBuffer out;
-    out.fd = aboveStandardStreams(open(outputPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (out.fd < 0) {
-        report(outputPath, std::strerror(errno));
+    // scan. An existing file is replaced only by a whole structure.
+    OutputFile file;
+    if (int error = openOutput(outputPath, file); error != 0) {
+        report(outputPath, std::strerror(error));
         return kExitFailure;
     }
-    out.truncateFirst = true;
+    OutputBuffer out;
+    out.fd = file.fd;
+    out.truncateFirst = file.truncateFirst;
     std::string error, warning;
-    int status = convertStream(fdReader(inFd), decl, out, error, warning);
+    int status;
+    try {
+        status = convertStream(fdReader(inFd), decl, out, error, warning);
+    } catch (...) {
+        discardOutput(file);
+        throw;
+    }
     if (status != kExitOk) {
+        discardOutput(file);
         // The scanner's own messages stand alone, without the program name.
         (void)writeAll(2, error);
         (void)writeAll(2, "\n");
-        close(out.fd);
         return status;
     }
-    bool written = flushOutput(out);
-    bool closed = close(out.fd) == 0;
-    if (!written || !closed) {
-        report(outputPath, std::strerror(written ? errno : out.error));
+    int failure = 0;
+    if (!flushOutput(out)) {
+        failure = out.error;
+        discardOutput(file);
+    } else {
+        failure = commitOutput(file);
+    }
+    if (failure != 0) {
+        report(outputPath, std::strerror(failure));
         return kExitFailure;
     }
     if (!warning.empty()) report(warning);

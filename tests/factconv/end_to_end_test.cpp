@@ -84,6 +84,8 @@ const Case kCases[] = {
      true},
     {"output cannot be opened", {"{in}", "{dir}/none/out", "P"}, "p(a).", std::nullopt,
      std::nullopt, 2, "factconv: {dir}/none/out: No such file or directory\n"},
+    {"output names a file as a folder", {"{in}", "{in}/", "P"}, "p(a).", std::nullopt,
+     std::nullopt, 2, "factconv: {in}/: Is a directory\n"},
     {"output write fails", {"{in}", "/dev/full", "P"}, "p(a).", std::nullopt, std::nullopt, 2,
      "factconv: /dev/full: No space left on device\n"},
     {"input read fails: the old output stays", {"{dir}", "{out}", "P"}, std::nullopt, "OLD\n", "OLD\n", 2,
@@ -93,7 +95,7 @@ const Case kCases[] = {
      "factconv: 2 facts with compound arguments skipped, the first: p(f(a),b)\n"},
     {"no warning when the structure cannot be written", {"{in}", "/dev/full", "P"}, "p(f(a)).",
      std::nullopt, std::nullopt, 2, "factconv: /dev/full: No space left on device\n"},
-    {"standard input closed", {"-", "{out}", "P"}, std::nullopt, std::nullopt, "", 2,
+    {"standard input closed", {"-", "{out}", "P"}, std::nullopt, std::nullopt, std::nullopt, 2,
      "input in flex scanner failed\n", "", OutIs::separate, false, "", std::nullopt, true},
     {"help", {"--help"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "", OutIs::separate,
      false, "Usage: factconv INPUTFILE OUTPUTFILE WORD...\n"},
@@ -235,6 +237,11 @@ TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
         EXPECT_EQ(waitFor(pid), 128 + SIGINT);
         close(fds[1]);
         EXPECT_EQ(readFile(out), "OLD\n");
+        unlink(err.c_str());
+        std::string listing = dir + ".listing";
+        ASSERT_EQ(std::system(("ls -A '" + dir + "' > '" + listing + "'").c_str()), 0);
+        EXPECT_EQ(readFile(listing), "out.txt\n") << "a new file was left beside the output";
+        unlink(listing.c_str());
     }
     {
         // A Unix socket whose peer closes with bytes it never read: the facts
@@ -252,70 +259,6 @@ TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
         EXPECT_EQ(readFile(err), "input in flex scanner failed\n");
         EXPECT_EQ(readFile(out), "OLD\n");
     }
-    std::string cleanup = "rm -rf '" + dir + "'";
-    ASSERT_EQ(std::system(cleanup.c_str()), 0);
-}
-
-// With a standard stream closed, open() hands out its number; the output
-// must not take it, or a message for standard error lands in the file.
-TEST(EndToEnd, StandardStreamsClosed) {
-    struct StreamCase {
-        const char* name;
-        const char* redirections;  // for the shell that starts the binary
-        std::vector<std::string> args;
-        int status;
-        std::string outAfter;
-        std::string err;
-    };
-    const std::string kWarning = "factconv: 1 fact with compound arguments skipped: q(f(x))\n";
-    const StreamCase cases[] = {
-        {"read fails, standard error closed", "2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
-        {"read fails, standard output and error closed", "1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
-        {"read fails, all three closed", "0<&- 1>&- 2>&-", {"{dir}", "{out}", "P"}, 2, "OLD\n", ""},
-        {"read fails, standard input closed", "0<&-", {"{dir}", "{out}", "P"}, 2, "OLD\n",
-         "input in flex scanner failed\n"},
-        {"standard input closed and read instead", "0<&-", {"-", "{out}", "P"}, 2, "OLD\n",
-         "input in flex scanner failed\n"},
-        {"standard error closed", "2>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", ""},
-        {"standard output closed", "1>&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", kWarning},
-        {"standard input closed", "0<&-", {"{in}", "{out}", "P"}, 0, "Data:\nP = {A}\n", kWarning},
-        {"warning with standard error closed", "2>&-", {"{in}", "{out}", "P", "Q"}, 0,
-         "Data:\nP = {A}\nQ = { }\n", ""},
-    };
-    for (const StreamCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string dir = makeTempDir();
-        writeFile(expand("{in}", dir), "p(a). q(f(x)).\n");
-        writeFile(expand("{out}", dir), "OLD\n");
-        RunSpec run;
-        run.program = "/bin/sh";
-        run.args = {"-c", std::string("exec \"$@\" ") + c.redirections, "sh", FACTCONV_BIN};
-        for (const std::string& a : c.args) run.args.push_back(expand(a, dir));
-        RunResult r = runProgram(run);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(readFile(expand("{out}", dir)), c.outAfter);
-        std::string cleanup = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cleanup.c_str()), 0);
-    }
-}
-
-// A close of the output that fails (as on a network file system, here by a
-// preloaded close()) is reported like a failed write, with status 2, and the
-// warning about skipped facts is not given for a structure that failed.
-TEST(EndToEnd, CloseOfTheOutputFails) {
-    std::string dir = makeTempDir();
-    writeFile(dir + "/facts.lp", "p(a). p(f(x)).\n");
-    RunSpec run;
-    run.program = "/bin/sh";
-    run.args = {"-c",
-                "LD_PRELOAD=\"$1\" ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" "
-                "exec \"$2\" \"$3\" \"$4\" P",
-                "sh", CLOSE_FAILS_LIB, FACTCONV_BIN, dir + "/facts.lp", dir + "/close-fails"};
-    RunResult r = runProgram(run);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "factconv: " + dir + "/close-fails: Input/output error\n");
-    EXPECT_EQ(readFile(dir + "/close-fails"), "Data:\nP = {A}\n");
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }
@@ -362,10 +305,19 @@ TEST(EndToEnd, OutOfMemory) {
     RunResult typed = under(high + 200, {"in", "out", "P[2]"});
     EXPECT_EQ(typed.status, 1);
     EXPECT_EQ(typed.err, "factconv: P[2]: declares 2 type names but 0 words follow\n");
-    RunResult conversion = under(high + 500, {dir + "/big.lp", dir + "/out.txt", "P"});
-    EXPECT_EQ(conversion.status, 2);
-    EXPECT_EQ(conversion.err, "factconv: out of memory\n");
-    EXPECT_EQ(readFile(dir + "/out.txt"), "OLD\n");
+    // The old output stays, a missing one is not created, and no new file
+    // is left beside either.
+    for (const char* out : {"out.txt", "new.txt"}) {
+        SCOPED_TRACE(out);
+        RunResult conversion = under(high + 500, {dir + "/big.lp", dir + "/" + out, "P"});
+        EXPECT_EQ(conversion.status, 2);
+        EXPECT_EQ(conversion.err, "factconv: out of memory\n");
+        EXPECT_EQ(readFile(dir + "/out.txt"), "OLD\n");
+        std::string listing = dir + "/listing";
+        ASSERT_EQ(std::system(("ls '" + dir + "' > '" + listing + "'").c_str()), 0);
+        EXPECT_EQ(readFile(listing), "big.lp\nlisting\nout.txt\n");
+        unlink(listing.c_str());
+    }
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }

@@ -1,0 +1,231 @@
+// Replacing the output file safely: the structure goes into a new file in
+// the same folder, which is renamed over the old one only when complete.
+#include "output_file.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string_view>
+
+namespace {
+
+// The new file that a deadly signal removes, or null. Set and cleared only
+// with those signals blocked, and pointing into an OutputFile that outlives
+// it; a lock-free atomic, so that the handler reads a whole pointer.
+std::atomic<const char*> gTemporary{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Removes the new file, then ends the process by the same signal, so that
+// the caller sees the usual status. Only async-signal-safe calls.
+extern "C" void removeTemporaryAndDie(int sig) {
+    const char* name = gTemporary.load();
+    if (name != nullptr) unlink(name);
+    // The action was reset to the default on entry; the signal is blocked
+    // until the handler returns, and then ends the process.
+    raise(sig);
+}
+
+// Installs the handler for every deadly signal that is not ignored: a run
+// started with SIGHUP ignored (nohup) keeps ignoring it.
+void installHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int sig : kDeadlySignals) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = removeTemporaryAndDie;
+        action.sa_flags = SA_RESETHAND;
+        sigfillset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+// Blocks the deadly signals for its lifetime, so that the name and the file
+// it names change together.
+struct SignalsBlocked {
+    sigset_t old;
+    SignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kDeadlySignals) sigaddset(&set, sig);
+        sigprocmask(SIG_BLOCK, &set, &old);
+    }
+    ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// The name that open(path) finally reaches, following symbolic links in
+// the last component (the folders on the way need no following: the new
+// file goes into the same folder either way). Empty when a link lives in
+// /proc, as /dev/stdout and /dev/fd/N lead there: such a link names an open
+// descriptor (a pipe, a deleted file), not a place for a new file.
+std::string linkTarget(const char* path) {
+    std::string name = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+        size_t slash = name.rfind('/');
+        std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+        struct statfs fs;
+        if (statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return {};
+        std::string link(static_cast<size_t>(st.st_size) + 256, '\0');
+        ssize_t n = readlink(name.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) == link.size()) return name;
+        link.resize(static_cast<size_t>(n));
+        name = !link.empty() && link[0] != '/' && slash != std::string::npos ? folder + link : link;
+    }
+    return name;
+}
+
+// Creates the new file next to target, under a name that no other run or
+// user can hold (random part, O_EXCL) and that says where a leftover came
+// from. Returns 0 or errno; on success the signal handler knows the name.
+int createTemporary(const std::string& target, OutputFile& file) {
+    size_t slash = target.rfind('/');
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty()) return EISDIR;
+    // Room for the suffix within the longest file name of common file systems.
+    constexpr size_t kLongestBase = 200;
+    std::string name = target.substr(0, target.size() - base.size()) +
+                       base.substr(0, kLongestBase) + ".factconv-XXXXXX";
+    installHandlers();
+    SignalsBlocked blocked;
+    int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int moved = aboveStandardStreams(fd);
+    if (moved < 0) {
+        int saved = errno;
+        unlink(name.c_str());
+        return saved;
+    }
+    file.fd = moved;
+    file.target = target;
+    file.temporary = std::move(name);
+    gTemporary.store(file.temporary.c_str());
+    return 0;
+}
+
+// Gives the new file the old one's owner, group and mode; false when the
+// owner or group cannot be kept (a run that is not root, on another user's
+// file), and the file should be rewritten in place instead.
+bool takeAttributes(int fd, const struct stat& old) {
+    struct stat now;
+    if (fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+        return false;
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
+    return fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+int aboveStandardStreams(int fd) {
+    if (fd < 0 || fd > 2) return fd;
+    int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return moved;
+}
+
+int openOutput(const char* path, OutputFile& file) {
+    // A file size limit then fails the write with EFBIG, which is reported
+    // and cleaned up, instead of killing the process halfway.
+    signal(SIGXFSZ, SIG_IGN);
+    if (std::string_view(path).ends_with('/')) {
+        // Never a file; the error is the one that creating it gives.
+        int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return errno;
+        close(fd);
+        return EISDIR;
+    }
+    std::string target = linkTarget(path);
+    // The existing file is opened first, so that one that cannot be written
+    // fails before the scan, as it did when it was written in place.
+    int existing = aboveStandardStreams(open(path, O_WRONLY | O_CLOEXEC));
+    struct stat old {};
+    if (existing >= 0) {
+        struct stat named;
+        bool replaceable = fstat(existing, &old) == 0 && S_ISREG(old.st_mode) && !target.empty() &&
+                           stat(target.c_str(), &named) == 0 && named.st_dev == old.st_dev &&
+                           named.st_ino == old.st_ino;
+        if (!replaceable) {
+            file.fd = existing;
+            file.truncateFirst = true;
+            return 0;
+        }
+    } else if (errno != ENOENT || target.empty()) {
+        return errno;
+    }
+    int error = createTemporary(target, file);
+    if (error == 0 && !(existing >= 0 ? takeAttributes(file.fd, old) : fchmod(file.fd, newFileMode()) == 0)) {
+        error = EPERM;
+        discardOutput(file);
+        file.target.clear();
+    }
+    if (existing < 0) return error;
+    if (error == 0) {
+        close(existing);
+        return 0;
+    }
+    if (error == ENOSPC || error == EDQUOT) {
+        // A disk without room for a new file could not be trusted with a
+        // rewrite of the old one either: keep it as it is.
+        close(existing);
+        return error;
+    }
+    // No new file can take the old one's place (a folder that is not
+    // writable, the owner cannot be kept, a file system without files of
+    // its own making): write it in place, as before, rather than refuse a
+    // file that can be written.
+    file.fd = existing;
+    file.truncateFirst = true;
+    return 0;
+}
+
+int commitOutput(OutputFile& file) {
+    int fd = file.fd;
+    file.fd = -1;
+    if (file.temporary.empty()) return close(fd) == 0 ? 0 : errno;
+    int error = 0;
+    // The data must be on the disk before the name points to it: after a
+    // crash, the name holds either the old file or the whole new one.
+    if (fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) {
+        SignalsBlocked blocked;
+        if (rename(file.temporary.c_str(), file.target.c_str()) != 0) error = errno;
+        else gTemporary.store(nullptr);
+    }
+    if (error != 0) discardOutput(file);
+    file.temporary.clear();
+    return error;
+}
+
+void discardOutput(OutputFile& file) {
+    if (file.fd >= 0) close(file.fd);
+    file.fd = -1;
+    if (file.temporary.empty()) return;
+    SignalsBlocked blocked;
+    unlink(file.temporary.c_str());
+    gTemporary.store(nullptr);
+    file.temporary.clear();
+}
