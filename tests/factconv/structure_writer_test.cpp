@@ -1,6 +1,7 @@
 // Tuple order, the numeric value of texts and the forms of the value lines.
 #include "structure_writer.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -132,6 +133,103 @@ TEST(StructureWriter, LargeListsSortLikeStringVectors) {
     ConvertResult result = convertFacts(facts, {"One", "Two", "Three", "Few"}, kDefaultBlockSize);
     EXPECT_EQ(result.status, kExitOk);
     EXPECT_EQ(result.structure, structure);
+}
+
+// Random byte strings: a stem of zero bytes, of 0xff bytes or of neither,
+// up to and beyond the eight bytes of the sort keys, then a tail of a few
+// byte values (zero and 0xff among them). Their numbers reach each way of
+// sorting: a handful (compared one by one), hundreds and thousands (dealt
+// into buckets by byte, with large buckets for byte 0 and byte 0xff at every
+// depth, and groups that share all eight key bytes).
+std::vector<std::string> randomByteTexts(std::mt19937& random, size_t count) {
+    static const char bytes[] = {'\0', '\1', 'A', 'a', '\xfe', '\xff'};
+    static const char stems[] = {'\0', '\xff', 'A'};
+    std::set<std::string> texts;
+    while (texts.size() < count) {
+        std::string text(random() % 11, stems[random() % 3]);
+        for (size_t tail = random() % 5; tail > 0; --tail) text += bytes[random() % 6];
+        texts.insert(text);
+    }
+    std::vector<std::string> shuffled(texts.begin(), texts.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    return shuffled;
+}
+
+TEST(StructureWriter, TextOrderIsTheComparatorsOrder) {
+    std::mt19937 random(11);
+    for (size_t count : {size_t{0}, size_t{1}, size_t{20}, size_t{300}, size_t{5000}, size_t{20000}}) {
+        SCOPED_TRACE("texts: " + std::to_string(count));
+        StringTable table;
+        std::vector<std::string> texts = randomByteTexts(random, count);
+        for (const std::string& text : texts) intern(table, text);
+        std::vector<std::string_view> expected(texts.begin(), texts.end());
+        std::sort(expected.begin(), expected.end(), textBefore);
+        TextOrder order = orderTexts(table);
+        ASSERT_EQ(order.count, count);
+        size_t wrong = 0;
+        for (uint32_t r = 0; r < count; ++r) {
+            wrong += textOf(table, order.byRank[r]) != expected[r];
+            wrong += order.rank[order.byRank[r]] != r;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// Every list shape (one element, two, more, mixed), small and large beside
+// many texts, with repeats: sorted and unique as a plain set of string
+// vectors ordered by the same comparator.
+TEST(StructureWriter, TupleListsSortUniqueLikeASet) {
+    std::mt19937 random(5);
+    StringTable table;
+    std::vector<std::string> texts = randomByteTexts(random, 20000);
+    std::vector<uint32_t> ids;
+    for (const std::string& text : texts) ids.push_back(intern(table, text));
+    TextOrder order = orderTexts(table);
+    auto tupleBefore = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), textBefore);
+    };
+    struct Case {
+        const char* name;
+        size_t tuples;
+        size_t pool;  // distinct texts drawn from, so that tuples repeat
+        std::vector<uint32_t> arities;
+    };
+    const Case cases[] = {
+        {"few singles among many texts", 40, 10, {1}},
+        {"many singles", 30000, 20000, {1}},
+        {"few pairs", 30, 4, {2}},
+        {"many pairs", 200000, 600, {2}},
+        {"triples", 5000, 20, {3}},
+        {"mixed arities", 5000, 10, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupleList list;
+        std::set<std::vector<std::string>, decltype(tupleBefore)> expected(tupleBefore);
+        bool mixed = c.arities.size() > 1;
+        list.arity = c.arities[0];
+        for (size_t k = 0; k < c.tuples; ++k) {
+            uint32_t arity = c.arities[k % c.arities.size()];
+            std::vector<std::string> tuple;
+            for (uint32_t i = 0; i < arity; ++i) {
+                size_t pick = random() % c.pool;
+                list.elems.push_back(ids[pick]);
+                tuple.push_back(texts[pick]);
+            }
+            if (mixed) list.ends.push_back(static_cast<uint32_t>(list.elems.size()));
+            expected.insert(tuple);
+        }
+        list.count = static_cast<uint32_t>(c.tuples);
+        sortUniqueTuples(list, order);
+        ASSERT_EQ(list.count, expected.size());
+        uint32_t k = 0;
+        for (const std::vector<std::string>& tuple : expected) {
+            std::span<const uint32_t> got = tupleAt(list, k++);
+            std::vector<std::string> gotTexts;
+            for (uint32_t id : got) gotTexts.emplace_back(textOf(table, id));
+            ASSERT_EQ(gotTexts, tuple) << "tuple " << k - 1;
+        }
+    }
 }
 
 TEST(StructureWriter, NumericValue) {
