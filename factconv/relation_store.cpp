@@ -118,9 +118,17 @@ uint32_t relationFor(RelationStore& store, std::string_view name) {
 // there are texts (and kSeenLeast) marks the ids it holds in a bitmap and
 // stores each id once more only when new: the domain of a type fills with
 // the same few nodes again and again, copies that the writer would drop.
-// The bitmap, a bit per text, is then smaller than the list it saves.
+// The bitmap, a bit per text, is then no larger than the list it saves.
 inline constexpr size_t kSeenShare = 32;
 inline constexpr size_t kSeenLeast = 1024;
+// A bitmap must grow with the ids, which grow with all texts, not with the
+// texts of this list: many types that each see a small share of the new
+// texts would need a bitmap each as large as all texts. Once the ids reach
+// kSeenDrop times the tuples of its list, the bitmap would outweigh the
+// list twice over and is dropped; it comes back only once the list has
+// caught up with kSeenShare, so that it is rebuilt after the list at least
+// doubles, and memory and time stay linear.
+inline constexpr size_t kSeenDrop = 2 * kSeenShare;
 
 // Whether list, all 1-tuples, holds id already (kept in the bitmap once large).
 bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
@@ -130,7 +138,13 @@ bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
         for (uint32_t held : list.elems) list.seen[held / 64] |= uint64_t{1} << (held % 64);
     }
     size_t word = id / 64;
-    if (word >= list.seen.size()) list.seen.resize(word + 1);
+    if (word >= list.seen.size()) {
+        if (id >= kSeenDrop * size_t{list.count}) {
+            std::vector<uint64_t>().swap(list.seen);
+            return false;
+        }
+        list.seen.resize(word + 1);
+    }
     uint64_t bit = uint64_t{1} << (id % 64);
     if ((list.seen[word] & bit) != 0) return true;
     list.seen[word] |= bit;
