@@ -216,6 +216,18 @@ RelationStore makeStore(const Declarations& decl) {
 
 namespace {
 
+// Appends the tuple of ids to the lists of entry: its own and the domains
+// of its positions.
+void appendAtom(RelationStore& store, const NameEntry& entry, std::span<const uint32_t> ids) {
+    size_t texts = textCount(store.texts);
+    if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids, texts);
+    size_t positions = std::min(entry.keptDomains.size(), ids.size());
+    for (size_t i = 0; i < positions; ++i) {
+        if (entry.keptDomains[i] != kNoId)
+            appendTuple(store.relations[entry.keptDomains[i]].tuples, ids.subspan(i, 1), texts);
+    }
+}
+
 // Interns the kept texts of the batch and appends the tuples, in the order
 // the atoms came.
 void storeBatch(RelationStore& store) {
@@ -236,18 +248,31 @@ void storeBatch(RelationStore& store) {
             ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash)
                                    : kNoId);
         }
-        const NameEntry& entry = *atom.entry;
-        size_t texts = textCount(store.texts);
-        if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids, texts);
-        size_t positions = std::min(entry.keptDomains.size(), ids.size());
-        for (size_t i = 0; i < positions; ++i) {
-            if (entry.keptDomains[i] != kNoId)
-                appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&ids[i], 1), texts);
-        }
+        appendAtom(store, *atom.entry, ids);
     }
     batch.text.clear();
     batch.args.clear();
     batch.atoms.clear();
+}
+
+// An atom of more arguments than this skips the batch: a batch holds some
+// 40 bytes for each argument waiting in it, many times what the argument
+// takes in the input. Such an atom's lookups are spread over so many texts
+// that batching them gains nothing either; its ids alone are held.
+inline constexpr size_t kLongAtom = 4096;
+
+[[gnu::noinline]] void storeLongAtom(RelationStore& store, const NameEntry& entry,
+                                     std::span<const std::string_view> args) {
+    storeBatch(store);  // the atoms before it keep their order
+    std::vector<uint32_t>& ids = store.intake->ids;
+    ids.clear();
+    ids.reserve(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        bool kept = entry.ownKept || (i < entry.keptDomains.size() && entry.keptDomains[i] != kNoId);
+        ids.push_back(kept ? intern(store.texts, args[i]) : kNoId);
+    }
+    appendAtom(store, entry, ids);
+    std::vector<uint32_t>().swap(ids);
 }
 
 }  // namespace
@@ -273,6 +298,10 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
         anyKept = anyKept || entry->keptDomains[i] != kNoId;
     }
     if (!anyKept) return;
+    if (args.size() > kLongAtom) {
+        storeLongAtom(store, *entry, args);
+        return;
+    }
     Batch& batch = intake.batch;
     batch.atoms.push_back({entry, batch.args.size(), args.size()});
     for (size_t i = 0; i < args.size(); ++i) {

@@ -41,6 +41,27 @@ TEST(RelationStore, DomainsFollowDeclaredTypes) {
     }
 }
 
+// An atom of thousands of arguments is stored apart from the atoms around
+// it, which must keep their order on both sides, in its own list and in the
+// domains of its positions, at every read size.
+TEST(RelationStore, HugeAtomKeepsItsPlace) {
+    for (size_t args : {size_t{10}, size_t{5000}, size_t{70000}}) {
+        std::string facts = "p(x). q(y). p(";
+        std::string tuple;
+        for (size_t i = 0; i < args; ++i) {
+            std::string word = std::string("w").append(std::to_string(i % 3000));
+            facts += (i > 0 ? "," : "") + word;
+            tuple += (i > 0 ? ", " : "") + std::string("W") + word.substr(1);
+        }
+        facts += "). p(z). q(y).";
+        for (size_t block : {size_t{7}, kDefaultBlockSize}) {
+            SCOPED_TRACE(std::to_string(args).append(" arguments, block size ").append(std::to_string(block)));
+            EXPECT_EQ(scanAndDump(facts, {"P[2]", "T", "Q", "Q", "T"}, block),
+                      "P: (X), (" + tuple + "), (Z)\nQ: (Y), (W1), (Y)\nT: (X), (W0), (Z)\n");
+        }
+    }
+}
+
 // A name is a key of the facts once a tuple reached it, and only names the
 // output can see are found at all.
 TEST(RelationStore, KeysOfTheFacts) {
