@@ -171,9 +171,11 @@ void appendTuple(TupleList& list, std::span<const uint32_t> tuple, size_t texts)
 }
 
 void noteValue(Relation& relation, std::span<const std::string_view> args) {
-    int32_t value = args.empty() ? 0 : numericValue(args[0]);
-    relation.least = std::min(relation.least, value);
-    relation.greatest = std::max(relation.greatest, value);
+    Decimal value = args.empty() ? Decimal{} : decimalOf(args[0]);
+    if (relation.least.empty() || compareDecimals(value, decimalOf(relation.least)) < 0)
+        relation.least = decimalText(value);
+    if (relation.greatest.empty() || compareDecimals(value, decimalOf(relation.greatest)) > 0)
+        relation.greatest = decimalText(value);
 }
 
 // The entry of the atom name, or nullptr when nothing of its atoms is seen.

@@ -1,11 +1,9 @@
 // Set, map, constant, range and empty forms of the value lines.
 #include "structure_writer.h"
 
-#include <charconv>
 #include <cstring>
 #include <vector>
 
-#include "numeric_value.h"
 #include "prefetch.h"
 #include "tuple_order.h"
 
@@ -30,13 +28,6 @@ inline void putText(OutputBuffer& out, std::string_view text) {
     }
     std::memcpy(out.data.get() + out.used, text.data(), kTextSlack);
     out.used += text.size();
-}
-
-void putNumber(OutputBuffer& out, int32_t value) {
-    constexpr size_t kMaxDigits = 11;  // "-2147483648"
-    if (out.capacity - out.used < kMaxDigits) reserveOutput(out, kMaxDigits);
-    char* at = out.data.get() + out.used;
-    out.used += static_cast<size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
 }
 
 // Sorted tuples name their texts in no order of memory: the offsets of the
@@ -123,7 +114,7 @@ void putBound(Writer& w, const std::string& bound, bool least) {
         put(w.out, bound);
         return;
     }
-    putNumber(w.out, least ? relation->least : relation->greatest);
+    put(w.out, least ? relation->least : relation->greatest);
 }
 
 void putRange(Writer& w, std::string_view name, const RangeBounds& range) {

@@ -246,6 +246,33 @@ TEST(StructureWriter, NumericValue) {
     }
 }
 
+// The exact reading of range bounds: the digits as strtol takes them,
+// without a limit, ordered by value.
+TEST(StructureWriter, DecimalValue) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"42", "42"},   {" \t\n-12x", "-12"}, {"+5", "5"},     {"-", "0"},
+        {"Red", "0"},   {"1..5", "1"},        {"007", "7"},    {"-000", "0"},
+        {"", "0"},      {"2147483648", "2147483648"},          {"-99999999999999999999", "-99999999999999999999"},
+    };
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(decimalText(decimalOf(text)), written);
+    }
+    // Ascending: each compares below all that follow it, equal to itself.
+    const char* ascending[] = {"-100000000000000000000", "-99999999999999999999", "-10", "-9", "-0001",
+                               "0",                      "1",                     "9",   "10", "99999999999999999999",
+                               "100000000000000000000"};
+    for (size_t i = 0; i < std::size(ascending); ++i) {
+        SCOPED_TRACE(ascending[i]);
+        EXPECT_EQ(compareDecimals(decimalOf(ascending[i]), decimalOf(ascending[i])), 0);
+        for (size_t j = i + 1; j < std::size(ascending); ++j) {
+            EXPECT_LT(compareDecimals(decimalOf(ascending[i]), decimalOf(ascending[j])), 0) << ascending[j];
+            EXPECT_GT(compareDecimals(decimalOf(ascending[j]), decimalOf(ascending[i])), 0) << ascending[j];
+        }
+    }
+    EXPECT_EQ(compareDecimals(decimalOf("-0"), decimalOf("+000")), 0);
+}
+
 TEST(StructureWriter, ValueLines) {
     struct Case {
         const char* name;
@@ -284,7 +311,11 @@ TEST(StructureWriter, ValueLines) {
         {"bound naming no key is text", {"Slot[1]..[Max]"}, "", "Slot = {1..Max}\n"},
         {"bound from a range text and zeros", {"R[Lim]..[Lim]"}, "lim(1..5). lim(007).",
          "R = {1..7}\n"},
-        {"bound clamped", {"R[0]..[Big]"}, "big(99999999999).", "R = {0..2147483647}\n"},
+        {"bounds beyond 32 bits are exact", {"R[Big]..[Big]"}, "big(3000000000). big(-99999999999999999999999).",
+         "R = {-99999999999999999999999..3000000000}\n"},
+        {"bounds beyond 64 bits compare by value", {"R[Big]..[Big]"},
+         "big(18446744073709551616). big(18446744073709551615). big(-9223372036854775809). big(-0).",
+         "R = {-9223372036854775809..18446744073709551616}\n"},
         {"small first letter never matches", {"edge"}, "edge(a,b).", "edge = { }\n"},
         {"empty tuple alone", {"P"}, "p().", "P = {}\n"},
         {"empty tuple sorts first", {"P"}, "p(a). p(). p().", "P = {; A}\n"},
