@@ -1,4 +1,4 @@
-// Decimal value of a text with clamping to the signed 32-bit range.
+// Decimal value of a text: clamped to the signed 32-bit range, or exact.
 #include "numeric_value.h"
 
 #include "byte_class.h"
@@ -23,4 +23,36 @@ int32_t numericValue(std::string_view text) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+Decimal decimalOf(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isSpaceByte(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    while (i < text.size() && text[i] == '0') ++i;
+    size_t first = i;
+    while (i < text.size() && isDigitByte(text[i])) ++i;
+    Decimal value{negative, text.substr(first, i - first)};
+    if (value.digits.empty()) value.negative = false;
+    return value;
+}
+
+int compareDecimals(Decimal a, Decimal b) {
+    if (a.negative != b.negative) return a.negative ? -1 : 1;
+    // Without leading zeros, the longer digit run is the larger magnitude.
+    int magnitude = a.digits.size() != b.digits.size() ? (a.digits.size() < b.digits.size() ? -1 : 1)
+                                                       : a.digits.compare(b.digits);
+    magnitude = magnitude < 0 ? -1 : magnitude > 0 ? 1 : 0;
+    return a.negative ? -magnitude : magnitude;
+}
+
+std::string decimalText(Decimal value) {
+    if (value.digits.empty()) return "0";
+    std::string text = value.negative ? "-" : "";
+    text += value.digits;
+    return text;
 }

@@ -118,9 +118,17 @@ uint32_t relationFor(RelationStore& store, std::string_view name) {
 // there are texts (and kSeenLeast) marks the ids it holds in a bitmap and
 // stores each id once more only when new: the domain of a type fills with
 // the same few nodes again and again, copies that the writer would drop.
-// The bitmap, a bit per text, is then smaller than the list it saves.
+// The bitmap, a bit per text, is then no larger than the list it saves.
 inline constexpr size_t kSeenShare = 32;
 inline constexpr size_t kSeenLeast = 1024;
+// A bitmap must grow with the ids, which grow with all texts, not with the
+// texts of this list: many types that each see a small share of the new
+// texts would need a bitmap each as large as all texts. Once the ids reach
+// kSeenDrop times the tuples of its list, the bitmap would outweigh the
+// list twice over and is dropped; it comes back only once the list has
+// caught up with kSeenShare, so that it is rebuilt after the list at least
+// doubles, and memory and time stay linear.
+inline constexpr size_t kSeenDrop = 2 * kSeenShare;
 
 // Whether list, all 1-tuples, holds id already (kept in the bitmap once large).
 bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
@@ -130,7 +138,13 @@ bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
         for (uint32_t held : list.elems) list.seen[held / 64] |= uint64_t{1} << (held % 64);
     }
     size_t word = id / 64;
-    if (word >= list.seen.size()) list.seen.resize(word + 1);
+    if (word >= list.seen.size()) {
+        if (id >= kSeenDrop * size_t{list.count}) {
+            std::vector<uint64_t>().swap(list.seen);
+            return false;
+        }
+        list.seen.resize(word + 1);
+    }
     uint64_t bit = uint64_t{1} << (id % 64);
     if ((list.seen[word] & bit) != 0) return true;
     list.seen[word] |= bit;
@@ -157,9 +171,11 @@ void appendTuple(TupleList& list, std::span<const uint32_t> tuple, size_t texts)
 }
 
 void noteValue(Relation& relation, std::span<const std::string_view> args) {
-    int32_t value = args.empty() ? 0 : numericValue(args[0]);
-    relation.least = std::min(relation.least, value);
-    relation.greatest = std::max(relation.greatest, value);
+    Decimal value = args.empty() ? Decimal{} : decimalOf(args[0]);
+    if (relation.least.empty() || compareDecimals(value, decimalOf(relation.least)) < 0)
+        relation.least = decimalText(value);
+    if (relation.greatest.empty() || compareDecimals(value, decimalOf(relation.greatest)) > 0)
+        relation.greatest = decimalText(value);
 }
 
 // The entry of the atom name, or nullptr when nothing of its atoms is seen.
@@ -202,6 +218,18 @@ RelationStore makeStore(const Declarations& decl) {
 
 namespace {
 
+// Appends the tuple of ids to the lists of entry: its own and the domains
+// of its positions.
+void appendAtom(RelationStore& store, const NameEntry& entry, std::span<const uint32_t> ids) {
+    size_t texts = textCount(store.texts);
+    if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids, texts);
+    size_t positions = std::min(entry.keptDomains.size(), ids.size());
+    for (size_t i = 0; i < positions; ++i) {
+        if (entry.keptDomains[i] != kNoId)
+            appendTuple(store.relations[entry.keptDomains[i]].tuples, ids.subspan(i, 1), texts);
+    }
+}
+
 // Interns the kept texts of the batch and appends the tuples, in the order
 // the atoms came.
 void storeBatch(RelationStore& store) {
@@ -222,18 +250,31 @@ void storeBatch(RelationStore& store) {
             ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash)
                                    : kNoId);
         }
-        const NameEntry& entry = *atom.entry;
-        size_t texts = textCount(store.texts);
-        if (entry.ownKept) appendTuple(store.relations[entry.relation].tuples, ids, texts);
-        size_t positions = std::min(entry.keptDomains.size(), ids.size());
-        for (size_t i = 0; i < positions; ++i) {
-            if (entry.keptDomains[i] != kNoId)
-                appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&ids[i], 1), texts);
-        }
+        appendAtom(store, *atom.entry, ids);
     }
     batch.text.clear();
     batch.args.clear();
     batch.atoms.clear();
+}
+
+// An atom of more arguments than this skips the batch: a batch holds some
+// 40 bytes for each argument waiting in it, many times what the argument
+// takes in the input. Such an atom's lookups are spread over so many texts
+// that batching them gains nothing either; its ids alone are held.
+inline constexpr size_t kLongAtom = 4096;
+
+[[gnu::noinline]] void storeLongAtom(RelationStore& store, const NameEntry& entry,
+                                     std::span<const std::string_view> args) {
+    storeBatch(store);  // the atoms before it keep their order
+    std::vector<uint32_t>& ids = store.intake->ids;
+    ids.clear();
+    ids.reserve(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+        bool kept = entry.ownKept || (i < entry.keptDomains.size() && entry.keptDomains[i] != kNoId);
+        ids.push_back(kept ? intern(store.texts, args[i]) : kNoId);
+    }
+    appendAtom(store, entry, ids);
+    std::vector<uint32_t>().swap(ids);
 }
 
 }  // namespace
@@ -259,6 +300,10 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
         anyKept = anyKept || entry->keptDomains[i] != kNoId;
     }
     if (!anyKept) return;
+    if (args.size() > kLongAtom) {
+        storeLongAtom(store, *entry, args);
+        return;
+    }
     Batch& batch = intake.batch;
     batch.atoms.push_back({entry, batch.args.size(), args.size()});
     for (size_t i = 0; i < args.size(); ++i) {

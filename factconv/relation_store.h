@@ -36,9 +36,10 @@ struct Relation {
     bool keepsTuples = false;  // a declared symbol: its tuples are written
     bool isBound = false;      // a range bound text: its least and greatest values are
     TupleList tuples;
-    // Over the numeric values of the first elements (0 for an empty tuple).
-    int32_t least = INT32_MAX;
-    int32_t greatest = INT32_MIN;
+    // Over the numeric values of the first elements (0 for an empty tuple),
+    // exact at any size, in plain decimal; empty until a tuple is added.
+    std::string least;
+    std::string greatest;
 };
 
 struct AtomIntake;  // the names that matter and the caches of addAtom

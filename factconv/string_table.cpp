@@ -24,45 +24,51 @@ TextKey keyOf(std::string_view text, uint64_t hash) {
     return {word, false};
 }
 
-// The slot holding text, or the empty slot where it would go.
-size_t probeSlot(const StringTable& table, std::string_view text, TextKey key, uint64_t hash) {
-    size_t mask = table.index.size() - 1;
-    uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
-    for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
-        const IndexSlot& at = table.index[slot];
-        if (at.entry == 0) return slot;
-        if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
-            (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
-            return slot;
-    }
-}
-
-// The hash of the text whose key is word: a hashed key is its hash, and a
-// short text is its key, so no text is read back from the arena.
-uint64_t hashOfKey(const StringTable& table, uint64_t word, bool hashed) {
-    if (hashed) return word;
-    char text[kShortText];
-    size_t size = static_cast<size_t>(word >> 56);
-    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(word >> (8 * i));
-    return keyedHash(table.hashKey, std::string_view(text, size));
-}
-
-// Doubles the index.
-void growIndex(StringTable& table) {
-    size_t oldSize = table.index.size();
-    PageArray<IndexSlot> old = std::move(table.index);
-    table.index.assignZeroed(oldSize == 0 ? 1024 : oldSize * 2);
-    size_t mask = table.index.size() - 1;
-    for (size_t i = 0; i < oldSize; ++i) {
-        if (old[i].entry == 0) continue;
-        uint64_t word = uint64_t{old[i].keyHigh} << 32 | old[i].keyLow;
-        size_t slot = static_cast<size_t>(hashOfKey(table, word, (old[i].entry & kLongKey) != 0)) & mask;
-        while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
-        table.index[slot] = old[i];
-    }
-}
-
 }  // namespace
+
+// The index's helpers, which reach into the table's members.
+struct StringTableAccess {
+    // The slot holding text, or the empty slot where it would go.
+    static size_t probeSlot(const StringTable& table, std::string_view text, TextKey key, uint64_t hash) {
+        size_t mask = table.index.size() - 1;
+        uint32_t low = static_cast<uint32_t>(key.word), high = static_cast<uint32_t>(key.word >> 32);
+        for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+            const IndexSlot& at = table.index[slot];
+            if (at.entry == 0) return slot;
+            if (at.keyLow == low && at.keyHigh == high && ((at.entry & kLongKey) != 0) == key.hashed &&
+                (!key.hashed || textOf(table, (at.entry & ~kLongKey) - 1) == text))
+                return slot;
+        }
+    }
+
+    // The hash of the text whose key is word: a hashed key is its hash, and a
+    // short text is its key, so no text is read back from the arena.
+    static uint64_t hashOfKey(const StringTable& table, uint64_t word, bool hashed) {
+        if (hashed) return word;
+        char text[kShortText];
+        size_t size = static_cast<size_t>(word >> 56);
+        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(word >> (8 * i));
+        return keyedHash(table.hashKey, std::string_view(text, size));
+    }
+
+    // Doubles the index.
+    static void growIndex(StringTable& table) {
+        size_t oldSize = table.index.size();
+        PageArray<IndexSlot> old = std::move(table.index);
+        table.index.assignZeroed(oldSize == 0 ? 1024 : oldSize * 2);
+        size_t mask = table.index.size() - 1;
+        for (size_t i = 0; i < oldSize; ++i) {
+            if (old[i].entry == 0) continue;
+            uint64_t word = uint64_t{old[i].keyHigh} << 32 | old[i].keyLow;
+            size_t slot = static_cast<size_t>(hashOfKey(table, word, (old[i].entry & kLongKey) != 0)) & mask;
+            while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
+            table.index[slot] = old[i];
+        }
+    }
+};
+
+using Access = StringTableAccess;
+
 
 void prefetchText(const StringTable& table, uint64_t hash) {
     if (table.index.size() == 0) return;
@@ -83,19 +89,12 @@ uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash) 
     }
 }
 
-void prefetchOffsets(const StringTable& table, uint32_t id) {
-    if (id != kNoId) prefetchLine(table.starts.data() + id);
-}
-
-void prefetchCopy(const StringTable& table, uint32_t id) {
-    if (id != kNoId) prefetchLine(table.bytes.data() + table.starts[id]);
-}
 
 uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) {
     TextKey key = keyOf(text, hash);
     // A load of at most three quarters keeps probe runs short.
-    if ((textCount(table) + 1) * 4 > table.index.size() * 3) growIndex(table);
-    size_t slot = probeSlot(table, text, key, hash);
+    if ((textCount(table) + 1) * 4 > table.index.size() * 3) Access::growIndex(table);
+    size_t slot = Access::probeSlot(table, text, key, hash);
     IndexSlot& at = table.index[slot];
     if (at.entry != 0) return (at.entry & ~kLongKey) - 1;
     size_t count = textCount(table);
@@ -112,3 +111,7 @@ uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) 
 }
 
 void dropIndex(StringTable& table) { table.index = PageArray<IndexSlot>(); }
+
+size_t readableBehind(const StringTable& table, uint32_t id) {
+    return table.bytes.room - table.starts[id + 1];
+}

@@ -3,16 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "keyed_hash.h"
 #include "page_array.h"
+#include "prefetch.h"
 
 inline constexpr uint32_t kNoId = UINT32_MAX;
-
-// Readable bytes behind every stored text: the writer copies a short text
-// with one fixed-size move of this many bytes.
-inline constexpr size_t kTextSlack = 16;
 
 // One slot of the index, 12 bytes. A text of up to kShortText bytes is its
 // own key (its bytes and its length), so finding it needs only the slot; a
@@ -23,18 +21,36 @@ struct IndexSlot {
     uint32_t entry;  // 0 for an empty slot, else id + 1, kLongKey set for a hashed key
 };
 
-struct StringTable {
+// The members are private: how texts lie in memory (and the readable bytes
+// that copyText relies on behind each) is known only to the functions
+// declared here, the only way in.
+class StringTable {
     // The texts back to back in id order: text id is bytes[starts[id],
     // starts[id + 1]). Offsets rather than views halve what a text costs.
+    // kTextSlack readable bytes always follow the last text.
     PageArray<char> bytes;
     PageArray<uint32_t> starts;
     // Open addressing over IndexSlot, a power of two slots or none, placed
     // by the keyed hash; only needed while texts are interned (dropIndex).
     PageArray<IndexSlot> index;
     HashKey hashKey = randomHashKey();
+
+    friend size_t textCount(const StringTable& table);
+    friend std::string_view textOf(const StringTable& table, uint32_t id);
+    friend size_t copyText(char* to, size_t room, const StringTable& table, uint32_t id);
+    friend size_t readableBehind(const StringTable& table, uint32_t id);
+    friend uint64_t hashText(const StringTable& table, std::string_view text);
+    friend HashKey hashKeyOf(const StringTable& table);
+    friend void prefetchText(const StringTable& table, uint64_t hash);
+    friend uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash);
+    friend void prefetchOffsets(const StringTable& table, uint32_t id);
+    friend void prefetchCopy(const StringTable& table, uint32_t id);
+    friend uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash);
+    friend void dropIndex(StringTable& table);
+    friend struct StringTableAccess;  // the index growth in string_table.cpp
 };
 
-// The number of texts interned.
+// The number of texts interned; their ids are 0 up to it.
 inline size_t textCount(const StringTable& table) {
     return table.starts.empty() ? 0 : table.starts.size() - 1;
 }
@@ -43,6 +59,32 @@ inline size_t textCount(const StringTable& table) {
 inline std::string_view textOf(const StringTable& table, uint32_t id) {
     return {table.bytes.data() + table.starts[id], table.starts[id + 1] - table.starts[id]};
 }
+
+// Readable bytes behind every stored text, which copyText moves at once.
+inline constexpr size_t kTextSlack = 16;
+
+// Copies the text of id to `to`, where room bytes are writable, and returns
+// its size (room must hold the text). A text of at most kTextSlack bytes is
+// copied by one fixed-size move, which reads past its end into the next
+// text or the slack behind the last, and writes that many bytes when room
+// allows: the writer copies most elements this way.
+inline size_t copyText(char* to, size_t room, const StringTable& table, uint32_t id) {
+    const char* from = table.bytes.data() + table.starts[id];
+    size_t size = table.starts[id + 1] - table.starts[id];
+    if (size <= kTextSlack && room >= kTextSlack) {
+        std::memcpy(to, from, kTextSlack);
+    } else {
+        std::memcpy(to, from, size);
+    }
+    return size;
+}
+
+// The bytes that can be read behind the end of text id (for tests of the
+// slack that copyText needs).
+size_t readableBehind(const StringTable& table, uint32_t id);
+
+// The key of the table's hash, drawn when the table was made.
+inline HashKey hashKeyOf(const StringTable& table) { return table.hashKey; }
 
 // The hash under which text is placed in the index.
 inline uint64_t hashText(const StringTable& table, std::string_view text) {
@@ -61,8 +103,13 @@ void prefetchText(const StringTable& table, uint64_t hash);
 // text), prefetchOffsets and then prefetchCopy load what that copy needs.
 // They only warm the cache: a wrong guess costs time, not correctness.
 uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash);
-void prefetchOffsets(const StringTable& table, uint32_t id);
-void prefetchCopy(const StringTable& table, uint32_t id);
+// Inline: the writer also calls them for every element, a little ahead.
+inline void prefetchOffsets(const StringTable& table, uint32_t id) {
+    if (id != kNoId) prefetchLine(table.starts.data() + id);
+}
+inline void prefetchCopy(const StringTable& table, uint32_t id) {
+    if (id != kNoId) prefetchLine(table.bytes.data() + table.starts[id]);
+}
 
 // Returns the id of text, whose hash is hashText(table, text), storing a copy
 // when it is new; ids count up from 0. Throws std::length_error when the ids

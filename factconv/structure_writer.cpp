@@ -1,11 +1,9 @@
 // Set, map, constant, range and empty forms of the value lines.
 #include "structure_writer.h"
 
-#include <charconv>
 #include <cstring>
 #include <vector>
 
-#include "numeric_value.h"
 #include "prefetch.h"
 #include "tuple_order.h"
 
@@ -19,24 +17,15 @@ struct Writer {
     std::vector<bool> sorted;  // per relation: its tuples already in tuple order
 };
 
-std::string_view text(const Writer& w, uint32_t id) { return textOf(w.store.texts, id); }
-
-// put for an interned text: kTextSlack readable bytes follow every one, so a
-// short one is copied by one fixed-size move.
-inline void putText(OutputBuffer& out, std::string_view text) {
-    if (text.size() > kTextSlack || out.capacity - out.used < kTextSlack) {
-        put(out, text);
+// Writes the text of id.
+inline void putText(Writer& w, uint32_t id) {
+    if (w.out.capacity - w.out.used < kTextSlack) reserveOutput(w.out, kTextSlack);
+    size_t room = w.out.capacity - w.out.used;
+    if (room < textOf(w.store.texts, id).size()) {
+        put(w.out, textOf(w.store.texts, id));
         return;
     }
-    std::memcpy(out.data.get() + out.used, text.data(), kTextSlack);
-    out.used += text.size();
-}
-
-void putNumber(OutputBuffer& out, int32_t value) {
-    constexpr size_t kMaxDigits = 11;  // "-2147483648"
-    if (out.capacity - out.used < kMaxDigits) reserveOutput(out, kMaxDigits);
-    char* at = out.data.get() + out.used;
-    out.used += static_cast<size_t>(std::to_chars(at, at + kMaxDigits, value).ptr - at);
+    w.out.used += copyText(w.out.data.get() + w.out.used, room, w.store.texts, id);
 }
 
 // Sorted tuples name their texts in no order of memory: the offsets of the
@@ -48,11 +37,9 @@ void putNumber(OutputBuffer& out, int32_t value) {
     if (!list.order.empty()) return;  // tuples in storage order only
     const uint32_t* elems = list.elems.data();
     size_t n = list.elems.size();
-    const uint32_t* starts = w.store.texts.starts.data();
-    const char* bytes = w.store.texts.bytes.data();
     for (size_t i = at; i < at + count; ++i) {
-        if (i + kViews < n) prefetchLine(starts + elems[i + kViews]);
-        if (i + kBytes < n) prefetchLine(bytes + starts[elems[i + kBytes]]);
+        if (i + kViews < n) prefetchOffsets(w.store.texts, elems[i + kViews]);
+        if (i + kBytes < n) prefetchCopy(w.store.texts, elems[i + kBytes]);
     }
 }
 
@@ -65,7 +52,7 @@ void putSetForm(Writer& w, const TupleList& list) {
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
-            putText(w.out, text(w, t[i]));
+            putText(w, t[i]);
         }
     }
     put(w.out, "}\n");
@@ -80,10 +67,10 @@ void putMapForm(Writer& w, const TupleList& list) {
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
-            putText(w.out, text(w, t[i]));
+            putText(w, t[i]);
         }
         put(w.out, "->");
-        if (!t.empty()) putText(w.out, text(w, t.back()));
+        if (!t.empty()) putText(w, t.back());
         put(w.out, ";");
     }
     put(w.out, "}\n");
@@ -106,7 +93,7 @@ void putTuples(Writer& w, std::string_view name, Relation& relation, bool func, 
         putSetForm(w, list);
     } else if (std::span<const uint32_t> first = tupleAt(list, 0); first.size() == 1) {
         put(w.out, " = ");
-        putText(w.out, text(w, first[0]));
+        putText(w, first[0]);
         put(w.out, "\n");
     } else {
         put(w.out, " = ");
@@ -123,7 +110,7 @@ void putBound(Writer& w, const std::string& bound, bool least) {
         put(w.out, bound);
         return;
     }
-    putNumber(w.out, least ? relation->least : relation->greatest);
+    put(w.out, least ? relation->least : relation->greatest);
 }
 
 void putRange(Writer& w, std::string_view name, const RangeBounds& range) {

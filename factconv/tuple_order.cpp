@@ -6,9 +6,11 @@
 
 namespace {
 
-// The first eight bytes of text, big-endian and zero-padded: integer order of
-// these keys is byte order of the texts wherever the keys differ, a prefix
-// first (no text holds a zero byte).
+// The first eight bytes of text, big-endian and zero-padded.
+// The key never contradicts textBefore: where the keys of two texts differ,
+// the smaller key belongs to the text that sorts first. Equal keys tell
+// nothing, since padding and a zero byte look alike ("A" and "A\0"), so
+// texts with equal keys are always compared further.
 uint64_t prefixKey(std::string_view text) {
     uint64_t key = 0;
     size_t n = std::min<size_t>(text.size(), 8);
@@ -28,7 +30,7 @@ struct TextLess {
     const StringTable& table;
     bool operator()(const Keyed& a, const Keyed& b) const {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return textOf(table, a.id) < textOf(table, b.id);
+        return textBefore(textOf(table, a.id), textOf(table, b.id));
     }
 };
 
@@ -78,8 +80,9 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, TextLess less) {
                 keyed[next[d]++] = item;
             }
         }
-        // Bucket 0 holds at most one text: the one that ends before this byte.
-        for (size_t d = 1; d < 256; ++d) sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, less);
+        // Bucket 0 mixes texts that end before this byte with texts that
+        // hold a zero byte here: it is sorted like any other.
+        for (size_t d = 0; d < 256; ++d) sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, less);
         return;
     }
 }

@@ -4,9 +4,15 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "relation_store.h"
+
+// The order of texts, the one definition that every sorting path keeps.
+// std::string_view compares through char_traits<char>, which compares bytes
+// as unsigned values and treats a zero byte like any other.
+inline bool textBefore(std::string_view a, std::string_view b) { return a < b; }
 
 // The interned texts in byte order: rank[id] is the position of text id,
 // byRank the ids in that order, so that comparing ranks compares texts.

@@ -257,15 +257,42 @@ std::string joined(const Tuple& t, size_t count) {
     return s;
 }
 
+// A range bound's value, exact at any size: the digits that strtol would
+// take, without leading zeros, and the sign ("-" or "").
+struct Exact {
+    std::string sign, digits;
+};
+
+Exact exactNumberOf(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    Exact e;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) e.sign = text[i++] == '-' ? "-" : "";
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        if (!e.digits.empty() || text[i] != '0') e.digits += text[i];
+    }
+    if (e.digits.empty()) e = {"", "0"};
+    return e;
+}
+
+// a < b: magnitudes compared as digit strings padded to one width.
+bool exactLess(const Exact& a, const Exact& b) {
+    if (a.sign != b.sign) return a.sign == "-";
+    size_t width = std::max(a.digits.size(), b.digits.size());
+    std::string x = std::string(width - a.digits.size(), '0') + a.digits;
+    std::string y = std::string(width - b.digits.size(), '0') + b.digits;
+    return a.sign == "-" ? y < x : x < y;
+}
+
 std::string bound(const Store& st, const std::string& text, bool least) {
     auto found = st.data.find(text);
     if (found == st.data.end()) return text;
-    std::optional<int32_t> best;
+    std::optional<Exact> best;
     for (const Tuple& t : found->second) {
-        int32_t value = t.empty() ? 0 : numberOf(t[0]);
-        if (!best || (least ? value < *best : value > *best)) best = value;
+        Exact value = exactNumberOf(t.empty() ? std::string_view("0") : std::string_view(t[0]));
+        if (!best || (least ? exactLess(value, *best) : exactLess(*best, value))) best = value;
     }
-    return std::to_string(*best);
+    return best->sign + best->digits;
 }
 
 std::string write(Store& st, const Vocabulary& v) {

@@ -41,6 +41,27 @@ TEST(RelationStore, DomainsFollowDeclaredTypes) {
     }
 }
 
+// An atom of thousands of arguments is stored apart from the atoms around
+// it, which must keep their order on both sides, in its own list and in the
+// domains of its positions, at every read size.
+TEST(RelationStore, HugeAtomKeepsItsPlace) {
+    for (size_t args : {size_t{10}, size_t{5000}, size_t{70000}}) {
+        std::string facts = "p(x). q(y). p(";
+        std::string tuple;
+        for (size_t i = 0; i < args; ++i) {
+            std::string word = std::string("w").append(std::to_string(i % 3000));
+            facts += (i > 0 ? "," : "") + word;
+            tuple += (i > 0 ? ", " : "") + std::string("W") + word.substr(1);
+        }
+        facts += "). p(z). q(y).";
+        for (size_t block : {size_t{7}, kDefaultBlockSize}) {
+            SCOPED_TRACE(std::to_string(args).append(" arguments, block size ").append(std::to_string(block)));
+            EXPECT_EQ(scanAndDump(facts, {"P[2]", "T", "Q", "Q", "T"}, block),
+                      "P: (X), (" + tuple + "), (Z)\nQ: (Y), (W1), (Y)\nT: (X), (W0), (Z)\n");
+        }
+    }
+}
+
 // A name is a key of the facts once a tuple reached it, and only names the
 // output can see are found at all.
 TEST(RelationStore, KeysOfTheFacts) {
@@ -61,6 +82,52 @@ TEST(RelationStore, KeysOfTheFacts) {
     EXPECT_EQ(findRelation(store, "A"), nullptr);
     EXPECT_EQ(findRelation(store, "p"), nullptr);
     EXPECT_EQ(textCount(store.texts), 2u);  // A and B; nothing of Z
+}
+
+// Many one-element lists that each hold a share of the early texts and then
+// see a few of the many later ones: a bitmap of all ids for each list would
+// grow as lists x texts. A list's bitmap stays within a small multiple of
+// the list itself, and the repeats it keeps out still stay out.
+TEST(RelationStore, DomainBitmapsGrowWithTheirLists) {
+    constexpr int kLists = 40, kEarly = 1100, kRounds = 400, kNewPerRound = 1500;
+    auto named = [](const char* stem, int n) { return std::string(stem).append(std::to_string(n)); };
+    std::vector<std::string> words = {"Q"};
+    for (int j = 0; j < kLists; ++j) words.push_back(named("T", j));
+    Declarations decl;
+    ASSERT_EQ(readDeclarations(words, decl), "");
+    RelationStore store = makeStore(decl);
+    auto add = [&](const std::string& name, const std::string& text) {
+        const std::string_view args[] = {text};
+        addAtom(store, name, args);
+    };
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (int j = 0; j < kLists; ++j) {
+            for (int v = 0; v < kEarly; ++v) add(named("T", j), named("S", v));
+        }
+    }
+    size_t mostBits = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kNewPerRound; ++i) add("Q", named("N", round).append("_").append(std::to_string(i)));
+        for (int j = 0; j < kLists; ++j) {
+            add(named("T", j), named("M", round));
+            add(named("T", j), "S1");  // a repeat
+        }
+        for (const Relation& relation : store.relations) {
+            const TupleList& list = relation.tuples;
+            mostBits = std::max(mostBits, list.seen.size() * 64);
+            ASSERT_LE(list.seen.size() * 64, 2 * 64 * size_t{list.count} + 64) << relation.name << " round " << round;
+        }
+    }
+    finishAtoms(store);
+    // The bitmaps were used (else this tests nothing) and kept repeats out
+    // while they were.
+    EXPECT_GE(mostBits, size_t{kEarly});
+    for (int j = 0; j < kLists; ++j) {
+        const Relation* list = findRelation(store, named("T", j));
+        ASSERT_NE(list, nullptr);
+        EXPECT_LT(list->tuples.count, uint32_t{2 * kEarly + 2 * kRounds});
+        EXPECT_GE(list->tuples.count, uint32_t{kEarly + kRounds});
+    }
 }
 
 }  // namespace

@@ -14,8 +14,7 @@ std::string dumpStore(const RelationStore& store) {
         if (!relation.exists) continue;
         std::string& text = lines[relation.name];
         if (!relation.keepsTuples) {
-            text.append(" ").append(std::to_string(relation.least)).append("..");
-            text.append(std::to_string(relation.greatest));
+            text.append(" ").append(relation.least).append("..").append(relation.greatest);
             continue;
         }
         const TupleList& list = relation.tuples;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -62,6 +65,49 @@ TEST(StringTable, CopyOfNamesTheStoredText) {
         prefetchCopy(table, copy);
     }
     EXPECT_EQ(copyOf(table, "label-absent", hashText(table, "label-absent")), kNoId);
+}
+
+// copyText moves a short text with one fixed-size read past its end: every
+// text, the last one above all, keeps that many readable bytes behind it
+// while the arena grows. And what it writes is the text, and beyond the
+// text never more than the fixed size, nor more than the room it was given.
+TEST(StringTable, CopyTextAndTheSlackBehindEveryText) {
+    StringTable table;
+    std::mt19937 random(3);
+    std::vector<std::string> texts;
+    std::set<std::string> seen;
+    while (texts.size() < 20000) {
+        std::string text(random() % 41, 'a');
+        for (char& c : text) c = static_cast<char>(random() % 256);
+        if (!seen.insert(text).second) continue;
+        uint32_t id = intern(table, text);
+        ASSERT_EQ(id, texts.size());
+        texts.push_back(text);
+        ASSERT_GE(readableBehind(table, id), kTextSlack) << "after text " << id;
+    }
+    for (uint32_t id = 0; id < texts.size(); ++id) {
+        const std::string& text = texts[id];
+        for (size_t room : {text.size(), text.size() + kTextSlack}) {
+            std::string buffer(text.size() + 2 * kTextSlack, '#');
+            ASSERT_EQ(copyText(buffer.data(), room, table, id), text.size());
+            ASSERT_EQ(buffer.substr(0, text.size()), text);
+            size_t written = std::min(room, std::max(text.size(), kTextSlack));
+            ASSERT_EQ(buffer.substr(written), std::string(buffer.size() - written, '#')) << "text " << id;
+        }
+    }
+}
+
+// The index places texts by a hash keyed per table: a fixed key would let
+// an input of crafted texts pile up in one probe run. Keys drawn twice
+// differ, and so do the hashes of one text under them.
+TEST(StringTable, HashKeysDifferBetweenTables) {
+    StringTable first, second;
+    HashKey a = hashKeyOf(first), b = hashKeyOf(second);
+    EXPECT_FALSE(a.k0 == b.k0 && a.k1 == b.k1);
+    EXPECT_NE(a.k0, 0u);
+    EXPECT_NE(hashText(first, "Label_0001"), hashText(second, "Label_0001"));
+    HashKey c = randomHashKey(), d = randomHashKey();
+    EXPECT_FALSE(c.k0 == d.k0 && c.k1 == d.k1);
 }
 
 }  // namespace

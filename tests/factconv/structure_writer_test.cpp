@@ -1,6 +1,7 @@
 // Tuple order, the numeric value of texts and the forms of the value lines.
 #include "structure_writer.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -134,6 +135,103 @@ TEST(StructureWriter, LargeListsSortLikeStringVectors) {
     EXPECT_EQ(result.structure, structure);
 }
 
+// Random byte strings: a stem of zero bytes, of 0xff bytes or of neither,
+// up to and beyond the eight bytes of the sort keys, then a tail of a few
+// byte values (zero and 0xff among them). Their numbers reach each way of
+// sorting: a handful (compared one by one), hundreds and thousands (dealt
+// into buckets by byte, with large buckets for byte 0 and byte 0xff at every
+// depth, and groups that share all eight key bytes).
+std::vector<std::string> randomByteTexts(std::mt19937& random, size_t count) {
+    static const char bytes[] = {'\0', '\1', 'A', 'a', '\xfe', '\xff'};
+    static const char stems[] = {'\0', '\xff', 'A'};
+    std::set<std::string> texts;
+    while (texts.size() < count) {
+        std::string text(random() % 11, stems[random() % 3]);
+        for (size_t tail = random() % 5; tail > 0; --tail) text += bytes[random() % 6];
+        texts.insert(text);
+    }
+    std::vector<std::string> shuffled(texts.begin(), texts.end());
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    return shuffled;
+}
+
+TEST(StructureWriter, TextOrderIsTheComparatorsOrder) {
+    std::mt19937 random(11);
+    for (size_t count : {size_t{0}, size_t{1}, size_t{20}, size_t{300}, size_t{5000}, size_t{20000}}) {
+        SCOPED_TRACE("texts: " + std::to_string(count));
+        StringTable table;
+        std::vector<std::string> texts = randomByteTexts(random, count);
+        for (const std::string& text : texts) intern(table, text);
+        std::vector<std::string_view> expected(texts.begin(), texts.end());
+        std::sort(expected.begin(), expected.end(), textBefore);
+        TextOrder order = orderTexts(table);
+        ASSERT_EQ(order.count, count);
+        size_t wrong = 0;
+        for (uint32_t r = 0; r < count; ++r) {
+            wrong += textOf(table, order.byRank[r]) != expected[r];
+            wrong += order.rank[order.byRank[r]] != r;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// Every list shape (one element, two, more, mixed), small and large beside
+// many texts, with repeats: sorted and unique as a plain set of string
+// vectors ordered by the same comparator.
+TEST(StructureWriter, TupleListsSortUniqueLikeASet) {
+    std::mt19937 random(5);
+    StringTable table;
+    std::vector<std::string> texts = randomByteTexts(random, 20000);
+    std::vector<uint32_t> ids;
+    for (const std::string& text : texts) ids.push_back(intern(table, text));
+    TextOrder order = orderTexts(table);
+    auto tupleBefore = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), textBefore);
+    };
+    struct Case {
+        const char* name;
+        size_t tuples;
+        size_t pool;  // distinct texts drawn from, so that tuples repeat
+        std::vector<uint32_t> arities;
+    };
+    const Case cases[] = {
+        {"few singles among many texts", 40, 10, {1}},
+        {"many singles", 30000, 20000, {1}},
+        {"few pairs", 30, 4, {2}},
+        {"many pairs", 200000, 600, {2}},
+        {"triples", 5000, 20, {3}},
+        {"mixed arities", 5000, 10, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupleList list;
+        std::set<std::vector<std::string>, decltype(tupleBefore)> expected(tupleBefore);
+        bool mixed = c.arities.size() > 1;
+        list.arity = c.arities[0];
+        for (size_t k = 0; k < c.tuples; ++k) {
+            uint32_t arity = c.arities[k % c.arities.size()];
+            std::vector<std::string> tuple;
+            for (uint32_t i = 0; i < arity; ++i) {
+                size_t pick = random() % c.pool;
+                list.elems.push_back(ids[pick]);
+                tuple.push_back(texts[pick]);
+            }
+            if (mixed) list.ends.push_back(static_cast<uint32_t>(list.elems.size()));
+            expected.insert(tuple);
+        }
+        list.count = static_cast<uint32_t>(c.tuples);
+        sortUniqueTuples(list, order);
+        ASSERT_EQ(list.count, expected.size());
+        uint32_t k = 0;
+        for (const std::vector<std::string>& tuple : expected) {
+            std::span<const uint32_t> got = tupleAt(list, k++);
+            std::vector<std::string> gotTexts;
+            for (uint32_t id : got) gotTexts.emplace_back(textOf(table, id));
+            ASSERT_EQ(gotTexts, tuple) << "tuple " << k - 1;
+        }
+    }
+}
+
 TEST(StructureWriter, NumericValue) {
     const std::pair<std::string, int32_t> cases[] = {
         {"42", 42},          {" \t\n-12x", -12},         {"+5", 5},
@@ -146,6 +244,33 @@ TEST(StructureWriter, NumericValue) {
         SCOPED_TRACE(text);
         EXPECT_EQ(numericValue(text), value);
     }
+}
+
+// The exact reading of range bounds: the digits as strtol takes them,
+// without a limit, ordered by value.
+TEST(StructureWriter, DecimalValue) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"42", "42"},   {" \t\n-12x", "-12"}, {"+5", "5"},     {"-", "0"},
+        {"Red", "0"},   {"1..5", "1"},        {"007", "7"},    {"-000", "0"},
+        {"", "0"},      {"2147483648", "2147483648"},          {"-99999999999999999999", "-99999999999999999999"},
+    };
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(decimalText(decimalOf(text)), written);
+    }
+    // Ascending: each compares below all that follow it, equal to itself.
+    const char* ascending[] = {"-100000000000000000000", "-99999999999999999999", "-10", "-9", "-0001",
+                               "0",                      "1",                     "9",   "10", "99999999999999999999",
+                               "100000000000000000000"};
+    for (size_t i = 0; i < std::size(ascending); ++i) {
+        SCOPED_TRACE(ascending[i]);
+        EXPECT_EQ(compareDecimals(decimalOf(ascending[i]), decimalOf(ascending[i])), 0);
+        for (size_t j = i + 1; j < std::size(ascending); ++j) {
+            EXPECT_LT(compareDecimals(decimalOf(ascending[i]), decimalOf(ascending[j])), 0) << ascending[j];
+            EXPECT_GT(compareDecimals(decimalOf(ascending[j]), decimalOf(ascending[i])), 0) << ascending[j];
+        }
+    }
+    EXPECT_EQ(compareDecimals(decimalOf("-0"), decimalOf("+000")), 0);
 }
 
 TEST(StructureWriter, ValueLines) {
@@ -186,7 +311,11 @@ TEST(StructureWriter, ValueLines) {
         {"bound naming no key is text", {"Slot[1]..[Max]"}, "", "Slot = {1..Max}\n"},
         {"bound from a range text and zeros", {"R[Lim]..[Lim]"}, "lim(1..5). lim(007).",
          "R = {1..7}\n"},
-        {"bound clamped", {"R[0]..[Big]"}, "big(99999999999).", "R = {0..2147483647}\n"},
+        {"bounds beyond 32 bits are exact", {"R[Big]..[Big]"}, "big(3000000000). big(-99999999999999999999999).",
+         "R = {-99999999999999999999999..3000000000}\n"},
+        {"bounds beyond 64 bits compare by value", {"R[Big]..[Big]"},
+         "big(18446744073709551616). big(18446744073709551615). big(-9223372036854775809). big(-0).",
+         "R = {-9223372036854775809..18446744073709551616}\n"},
         {"small first letter never matches", {"edge"}, "edge(a,b).", "edge = { }\n"},
         {"empty tuple alone", {"P"}, "p().", "P = {}\n"},
         {"empty tuple sorts first", {"P"}, "p(a). p(). p().", "P = {; A}\n"},
