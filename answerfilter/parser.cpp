@@ -169,8 +169,10 @@ Flow parseAnswerSetLine(Parser& p) {
         if (!beginsTerm(p.yychar)) return kSyntax;
         if (Flow f = readAnswerSetAtom(p); f != kGoOn) {
             // A line that a stop cut before its first atom was complete may
-            // have been a status line: it adds no answer set.
-            if (f == kSyntax && firstAtom && p.yychar == END_OF_INPUT && inputWasCut()) {
+            // have been a status line: it adds no answer set. The cut ends
+            // the input with a "(" that the first atom cannot take.
+            if (f == kSyntax && firstAtom && (p.yychar == END_OF_INPUT || p.yychar == LPAREN) && inputWasCut() &&
+                atEndOfInput(p.scanner)) {
                 dropAnswerSet(p.results);
             }
             return f;

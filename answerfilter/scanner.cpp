@@ -729,6 +729,8 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     return result;
 }
 
+bool atEndOfInput(Scanner& scanner) { return !haveAhead(scanner, 1); }
+
 const char* scanMessage(ScanStatus status) {
     switch (status) {
         case ScanStatus::readFailed: return "input in flex scanner failed";

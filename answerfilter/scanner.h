@@ -99,6 +99,9 @@ enum class Skim { listed, stopped };
 // after the last atom taken.
 Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom);
 
+// True when no byte is left to read after the last token.
+bool atEndOfInput(Scanner& scanner);
+
 // The fatal message of a status other than ok.
 const char* scanMessage(ScanStatus status);
 
