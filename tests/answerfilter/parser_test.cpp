@@ -151,6 +151,42 @@ TEST(Parser, ReadsNothingAfterTheSyntaxError) {
     }
 }
 
+// Every quote of the second line opens no string; the skim must not follow
+// each one to the line end again (that took minutes on a line of this size).
+TEST(Parser, UnclosedQuotesInALaterAnswerSetInLinearTime) {
+    const int kPairs = 100'000;
+    std::string line;
+    for (int i = 0; i < kPairs; ++i) line += "a \\\" ";
+    for (size_t blockSize : {size_t{4093}, kDefaultBlockSize}) {
+        SCOPED_TRACE(blockSize);
+        const std::string input = "x\n" + line + "\nSATISFIABLE\n";
+        Scanner scanner = makeScanner(memoryReader(input, blockSize));
+        ParseResults results;
+        std::string errors;
+        EXPECT_EQ(yyparse(scanner, makeFilter("a"), results, errors), PARSE_ACCEPTED);
+        EXPECT_EQ(results.listing.text.size, 1 + kPairs * 3);
+        EXPECT_TRUE(results.hassat);
+    }
+}
+
+// A word of a later answer set that no field can select is passed without
+// being kept, as an atom's name and as its argument; the buffer stays near
+// one block, where keeping it would take the word's size.
+TEST(Parser, UnselectedLongWordsAreNotKept) {
+    const size_t block = 4093;
+    std::string word(8 << 20, 'w');
+    for (const std::string& line : {"z " + word + " q", "z p(" + word + ") q", "z " + word + "(a) q", "z 7" + word + " q"}) {
+        SCOPED_TRACE(line.substr(0, 8));
+        const std::string input = "x\n" + line + "\nSATISFIABLE\n";
+        Scanner scanner = makeScanner(memoryReader(input, block));
+        ParseResults results;
+        std::string errors;
+        EXPECT_EQ(yyparse(scanner, makeFilter("q,zz"), results, errors), PARSE_ACCEPTED);
+        EXPECT_EQ(results.listing.text.view(), "\nq. ");
+        EXPECT_LE(bufferCapacity(scanner), 4 * (block + 1));
+    }
+}
+
 TEST(Parser, ScannerFailureStopsTheParse) {
     Scanner scanner = makeScanner(fdReader(1000000, 4096));  // not an open descriptor
     ParseResults results;
