@@ -32,10 +32,12 @@ struct ScanBuffer {
     bool atLineStart = true;       // last match ended in a line feed (or nothing matched yet)
     bool lineStartAtMark = true;   // atLineStart when the last token began, for giveBack
     bool atEof = false;            // the reader reported the end of its input
-    // A '"' before this offset starts no string: the last string that failed
-    // began before it and reached the line end there, and every '"' it passed
-    // was an escaped one, whose own string would run the same way. Without
-    // this a line of \" pairs would be scanned once per quote.
+    // A '"' from noStringFrom up to noStringBefore starts no string: the
+    // last string that failed began at noStringFrom and reached the line end
+    // at noStringBefore, and every '"' it passed was an escaped one, whose
+    // own string would run the same way. Without this a line of \" pairs
+    // would be scanned once per quote.
+    size_t noStringFrom = 0;
     size_t noStringBefore = 0;
     size_t wordLimit = std::numeric_limits<size_t>::max();  // see setWordLimit
     std::string cutHead;  // the first bytes of a word cut at the limit
@@ -73,6 +75,7 @@ bool refill(Scanner& scanner) {
         std::memmove(s.data.get(), s.data.get() + s.mark, kept);
     }
     s.pos -= s.mark;
+    s.noStringFrom -= std::min(s.noStringFrom, s.mark);
     s.noStringBefore -= std::min(s.noStringBefore, s.mark);
     s.end = kept;
     s.mark = 0;
@@ -163,7 +166,7 @@ int scanIdentifier(Scanner& scanner, bool keywords) {
 int scanString(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
-    if (s.pos < s.noStringBefore) {
+    if (s.pos >= s.noStringFrom && s.pos < s.noStringBefore) {
         ++s.pos;
         return 0;
     }
@@ -191,6 +194,7 @@ int scanString(Scanner& scanner) {
             ++q;
         }
     }
+    s.noStringFrom = s.mark;
     s.noStringBefore = q;
     s.pos = s.mark + 1;
     return 0;
@@ -394,6 +398,13 @@ struct SkimToken {
     const char* start;
 };
 
+// The quotes known to start no string: those in [from, before).
+struct NoString {
+    const char* from;
+    const char* before;
+    bool has(const char* q) const { return q >= from && q < before; }
+};
+
 // With p at '"': the end of the string that starts there; p itself when
 // none does (a line end comes first, at stopped); nullptr when the buffer
 // ends first.
@@ -423,10 +434,10 @@ const char* stringEnd(const char* p, const char* end, const char*& stopped) {
 // From p, passes the bytes that give no token and takes the next token into
 // t, moving p after it. False when the skim must stop before it: the buffer
 // ends first (or may end inside the token), or what comes needs the scanner
-// (a line end, "?"). A '"' before noString starts no string (as in the
-// scanner); one that turns out to start none moves noString to its line end,
-// so that no quote of that line is followed to its end twice.
-bool nextToken(const char*& p, const char* end, SkimToken& t, const char*& noString) {
+// (a line end, "?"). A '"' in noString starts no string (as in the
+// scanner); one that turns out to start none moves noString to run from it
+// to its line end, so that no quote of that line is followed to its end twice.
+bool nextToken(const char*& p, const char* end, SkimToken& t, NoString& noString) {
     for (const char* q = p;; ++q) {
         ByteClass c = classOf(*q);
         // The usual token first, with a direct branch: a word of name bytes.
@@ -463,10 +474,14 @@ bool nextToken(const char*& p, const char* end, SkimToken& t, const char*& noStr
                 return true;
             }
             case kQuote: {
-                if (q < noString) continue;
-                const char* e = stringEnd(q, end, noString);
+                if (noString.has(q)) continue;
+                const char* stopped = nullptr;
+                const char* e = stringEnd(q, end, stopped);
                 if (e == nullptr) return false;
-                if (e == q) continue;
+                if (e == q) {
+                    noString = {q, stopped};
+                    continue;
+                }
                 t = {WORD, q};
                 p = e;
                 return true;
@@ -487,7 +502,7 @@ bool nextToken(const char*& p, const char* end, SkimToken& t, const char*& noStr
 // The text of the well-formed atom written in [p, stop): its tokens without
 // the bytes between them.
 std::string_view printedForm(std::string& printed, const char* p, const char* stop, const char* end,
-                             const char* noString) {
+                             NoString noString) {
     printed.clear();
     while (p < stop) {
         SkimToken t;
@@ -554,7 +569,7 @@ bool compactName(const char* q) {
 // tuple, a "-" before "(", deep nesting, a quote the scanner knows starts no
 // string, the buffer's end, where the sentinel stops every run): anyAtom
 // decides then.
-bool compactAtom(const char* p, const char* noString, FoundAtom& a) {
+bool compactAtom(const char* p, const NoString& noString, FoundAtom& a) {
     const char* q = p;
     while (*q == ' ') ++q;
     a.start = q;
@@ -595,7 +610,7 @@ bool compactAtom(const char* p, const char* noString, FoundAtom& a) {
                 continue;
             }
             if (c == '"') {
-                if (q < noString) return false;
+                if (noString.has(q)) return false;
                 // A byte 0 may be the sentinel: the string is left to anyAtom.
                 for (++q; *q != '"'; ++q) {
                     if (*q == '\0' || isLineEnd(*q)) return false;
@@ -659,7 +674,7 @@ TermStep feed(TermGrammar& grammar, const SkimToken& t, const char* e) {
 
 // The term after p, token by token, checked by grammar. False when the skim
 // must stop before it: it is not well formed, or not whole in the buffer.
-bool anyAtom(TermGrammar& grammar, const char* p, const char* end, const char*& noString, FoundAtom& a) {
+bool anyAtom(TermGrammar& grammar, const char* p, const char* end, NoString& noString, FoundAtom& a) {
     SkimToken t;
     const char* q = p;
     if (!nextToken(q, end, t, noString)) return false;
@@ -709,14 +724,16 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
             --s.blockPause;
         }
         FoundAtom a;
-        const char* noString = data + s.noStringBefore;
+        NoString noString{data + s.noStringFrom, data + s.noStringBefore};
         bool found = compactAtom(p, noString, a) || anyAtom(s.grammar, p, end, noString, a);
-        s.noStringBefore = static_cast<size_t>(noString - data);
+        s.noStringFrom = static_cast<size_t>(noString.from - data);
+        s.noStringBefore = static_cast<size_t>(noString.before - data);
         if (!found) break;
         p = a.stop;
         if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
             atom = a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
-                           : printedForm(s.printed, a.start, a.stop, end, data + s.noStringBefore);
+                           : printedForm(s.printed, a.start, a.stop, end,
+                                         NoString{data + s.noStringFrom, data + s.noStringBefore});
             result = Skim::listed;
             break;
         }
