@@ -270,10 +270,16 @@ SkipFunction bestSkipFunction() {
 
 const SkipFunction kBestSkip = bestSkipFunction();
 
+// The masks see no tuple at the place of an atom: they would take "1(a)"
+// for one atom where a "/1" field selects the tuple "(a)" after the 1.
+bool blocksServe(const Filter& filter, bool listing) {
+    return !listing || (filter.startBytes.size() <= kMaxStartBytes && !filter.selectsTuples);
+}
+
 }  // namespace
 
 const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter, bool listing) {
-    if (listing && filter.startBytes.size() > kMaxStartBytes) return p;
+    if (!blocksServe(filter, listing)) return p;
     return kBestSkip(p, end, filter, listing);
 }
 
@@ -281,6 +287,6 @@ bool canUseBlockWidth(BlockWidth width) { return skipFunction(width) != nullptr;
 
 const char* skipAtomBlocksWith(BlockWidth width, const char* p, const char* end, const Filter& filter,
                                bool listing) {
-    if (listing && filter.startBytes.size() > kMaxStartBytes) return p;
+    if (!blocksServe(filter, listing)) return p;
     return skipFunction(width)(p, end, filter, listing);
 }

@@ -2,6 +2,7 @@
 // quick rejection test.
 #include "filter_set.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -36,10 +37,18 @@ Filter makeFilter(const std::string& filterList) {
     for (std::string name : fields) {
         size_t arity = 0;
         bool counted = cutArity(name, arity);
-        if (name.empty()) continue;  // no atom name is empty
-        Arities& arities = names[name];
-        if (counted) arities.counts.push_back(arity);
+        // A tuple's name is empty: only "/N" selects it, a field that is
+        // empty altogether selects nothing.
+        if (name.empty() && !counted) continue;
+        Arities& arities = name.empty() ? filter.tuples : names[name];
+        if (counted && arity < 64) arities.small |= uint64_t{1} << arity;
+        else if (counted) arities.large.push_back(arity);
         else arities.every = true;
+        if (name.empty()) {
+            filter.selectsTuples = true;
+            continue;
+        }
+        filter.longestName = std::max(filter.longestName, name.size());
         unsigned char first = static_cast<unsigned char>(name[0]);
         if (!filter.firstBytes[first]) filter.startBytes.push_back(first);
         filter.firstBytes[first] = true;
@@ -48,10 +57,13 @@ Filter makeFilter(const std::string& filterList) {
     size_t size = 2;
     while (size < 2 * names.size()) size *= 2;
     filter.slots.resize(size);
+    std::sort(filter.tuples.large.begin(), filter.tuples.large.end());
     for (auto& [name, arities] : names) {
-        size_t i = slotOf(name) & (size - 1);
+        std::sort(arities.large.begin(), arities.large.end());
+        size_t hash = hashName(name);
+        size_t i = hash & (size - 1);
         while (!filter.slots[i].name.empty()) i = (i + 1) & (size - 1);
-        filter.slots[i] = {name, std::move(arities)};
+        filter.slots[i] = {name, hash, std::move(arities)};
     }
     return filter;
 }

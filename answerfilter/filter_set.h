@@ -1,12 +1,16 @@
 // The atoms to list, made from the comma-separated filter list by split: a
 // field "name" selects the atoms of that name at every arity, "name/N" (N
-// decimal digits) those with exactly N arguments. A quick test on the first
-// byte and the length rejects most names without a lookup.
+// decimal digits) those with exactly N arguments, and "/N" the tuples of N
+// elements (whose name is empty). A quick test on the first byte and the
+// length rejects most names without a lookup.
 #pragma once
 
 #include <array>
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -34,28 +38,33 @@ void split(const std::string& text, char delimiter, Collection& collection) {
     }
 }
 
-// The arities at which one name is selected.
+// The arities at which one name is selected: one bit each below 64, a
+// sorted list above, so that many "name/N" fields cost no linear search.
 struct Arities {
-    bool every = false;          // a field without "/N" named it
-    std::vector<size_t> counts;  // the N of its "name/N" fields
+    bool every = false;         // a field without "/N" named it
+    uint64_t small = 0;         // bit N for each "name/N" field with N < 64
+    std::vector<size_t> large;  // the larger N, ascending
 };
 
 // One name of the filter with its arities.
 struct FilterEntry {
     std::string name;  // empty in a free slot
+    size_t hash = 0;
     Arities arities;
 };
 
 // Every atom name is looked up, so the filter carries the first bytes and the
 // lengths of its names: most names fail one of these before any comparison.
-// The names sit in an open-addressed table keyed by length, first and last
-// byte, compared byte by byte: cheaper than an ordered set when a third of
-// all atoms are selected.
+// The names sit in an open-addressed table keyed by a hash of all their
+// bytes, so that names alike in length and ends do not pile up in one run.
 struct Filter {
     std::vector<FilterEntry> slots;  // a power of two of them, at most half used
     std::array<bool, 256> firstBytes{};
     std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
     std::vector<unsigned char> startBytes;  // the distinct first bytes of the names
+    size_t longestName = 0;   // no longer word can be selected
+    bool selectsTuples = false;  // some "/N" field: tuples, whose name is empty, are looked up
+    Arities tuples;              // the N of the "/N" fields
 };
 
 // Beyond this many distinct first bytes the bulk skim gives way to the byte
@@ -64,10 +73,21 @@ inline constexpr size_t kMaxStartBytes = 4;
 
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 
-// Where the search for name in the table of a filter begins.
-inline size_t slotOf(std::string_view name) {
-    return name.size() * 131 + static_cast<unsigned char>(name.front()) * 31 +
-           static_cast<unsigned char>(name.back());
+// The hash of a name: eight bytes at a time, each step a multiply and a
+// shift, so that every byte moves the high bits the table uses.
+inline size_t hashName(std::string_view name) {
+    uint64_t h = name.size() * 0x9e3779b97f4a7c15u;
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, name.data() + i, name.size() - i);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53u;
+    return static_cast<size_t>(h ^ (h >> 29));
 }
 
 // The filter made from the comma-separated filter list.
@@ -76,28 +96,24 @@ Filter makeFilter(const std::string& filterList);
 // The arities at which atoms named name are selected, or nullptr when none
 // is. Inline: it runs for every atom name of the input.
 inline const Arities* selection(const Filter& filter, std::string_view name) {
-    if (name.empty() || !filter.firstBytes[static_cast<unsigned char>(name[0])] ||
-        !filter.lengths.test(lengthBit(name.size()))) {
+    if (name.empty()) return filter.selectsTuples ? &filter.tuples : nullptr;
+    if (!filter.firstBytes[static_cast<unsigned char>(name[0])] || !filter.lengths.test(lengthBit(name.size()))) {
         return nullptr;
     }
+    size_t hash = hashName(name);
     size_t mask = filter.slots.size() - 1;
-    for (size_t i = slotOf(name) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const FilterEntry& entry = filter.slots[i];
         if (entry.name.empty()) return nullptr;
-        if (entry.name.size() != name.size()) continue;
-        size_t k = 0;
-        while (k < name.size() && entry.name[k] == name[k]) ++k;
-        if (k == name.size()) return &entry.arities;
+        if (entry.hash == hash && entry.name == name) return &entry.arities;
     }
 }
 
 // True when an atom with arity arguments is selected at these arities.
 inline bool selects(const Arities& arities, size_t arity) {
     if (arities.every) return true;
-    for (size_t n : arities.counts) {
-        if (n == arity) return true;
-    }
-    return false;
+    if (arity < 64) return (arities.small >> arity) & 1;
+    return std::binary_search(arities.large.begin(), arities.large.end(), arity);
 }
 
 // True when the atom named name with arity arguments is selected.

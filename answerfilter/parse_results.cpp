@@ -17,6 +17,13 @@ void openAnswerSet(ParseResults& r) {
 
 void closeAnswerSet(ParseResults&) {}
 
+void dropAnswerSet(ParseResults& r) {
+    --r.answerSets;
+    if (!listingWanted(r) || r.listing.answerSets == 0) return;
+    --r.listing.answerSets;
+    if (r.listing.answerSets > 0) shrinkTo(r.listing.text, r.listing.text.size - 1);  // its line end
+}
+
 void setCost(ParseResults&, const std::vector<int64_t>&) {}
 
 void endFirstSetAtom(ParseResults& r) { append(r.firstSet, '\n'); }

@@ -32,6 +32,11 @@ void openAnswerSet(ParseResults& results);
 // Ends the answer set opened last: the line end of its line has been read.
 void closeAnswerSet(ParseResults& results);
 
+// Takes back the answer set opened last, which holds no atom: a stop cut
+// its line before its first atom was complete, so it may have been a status
+// line and is no answer set.
+void dropAnswerSet(ParseResults& results);
+
 // Records the cost of the answer set read last, from the solver's
 // "Optimization:" line that follows it: its integers in the solver's
 // priority order, each held within the 64-bit range.

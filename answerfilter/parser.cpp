@@ -2,17 +2,28 @@
 // of an answer set after the first go through the scanner's skim, which
 // hands back only the listed ones; the token parser reads the rest (the
 // first answer set, the first atom of a line, and whatever the skim leaves).
+// Terms are checked by TermGrammar, the same rules the skim uses.
 #include "parser.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "args_grammar.h"
+#include "reader.h"
+#include "term_grammar.h"
 
 namespace {
 
 // No lookahead token: the last one has been consumed.
 constexpr int YYEMPTY = -2;
+
+// A word limit that keeps every word whole.
+constexpr size_t kWholeWords = std::numeric_limits<size_t>::max();
+
+// Long enough for every word whose text a line's first word is compared
+// with: the status keywords, "Answer" and "Optimization".
+constexpr size_t kLineWordLimit = 16;
 
 enum Flow { kGoOn, kSyntax, kFatal };
 
@@ -21,8 +32,15 @@ struct Parser {
     const Filter& filter;
     ParseResults& results;
     int yychar = YYEMPTY;
-    ArgsGrammar grammar;
+    TermGrammar grammar;
     ByteBuffer queryAtom;  // the atom of the query line being read
+    // The solver's banner was read: from then on the input is its full
+    // output, where only the line after an "Answer:" line is an answer set.
+    bool fullOutput = false;
+    bool answerNext = false;    // the last line was an "Answer:" line of the full output
+    bool afterAnswerSet = false;  // the last line was an answer-set line
+    size_t nextAtomLimit = kWholeWords;  // word limit for the first word of the next atom
+    std::vector<int64_t> cost;
 };
 
 Flow advance(Parser& p) {
@@ -35,46 +53,60 @@ Flow expect(Parser& p, int token) {
     return p.yychar == token ? kGoOn : kSyntax;
 }
 
-// args  := term | args COMMA term   (with the RPAREN that closes it)
-// term  := WORD | WORD LPAREN args RPAREN | tuple
-// tuple := LPAREN RPAREN | LPAREN term COMMA RPAREN | LPAREN term (COMMA term)* RPAREN
-// Entered after the LPAREN. The tokens go to text unless it is null.
-Flow parseArgs(Parser& p, ByteBuffer* text, size_t& arity) {
-    if (text) append(*text, '(');
-    p.grammar.open();
+// The word limit for the first word of an atom: its text is needed whole
+// only when the atom is kept in the first answer set or a field may select
+// it, and no field is longer than the filter's longest name.
+size_t atomWordLimit(const Parser& p) {
+    if (keepsFirstSet(p.results)) return kWholeWords;
+    return listingWanted(p.results) ? p.filter.longestName : 0;
+}
+
+// term := NAME | NAME LPAREN args RPAREN | VALUE | tuple | NEG tuple
+// Entered with the term's first token as lookahead; the tokens go to text
+// unless it is null. Returns with the term complete and yychar the token
+// after it, or YYEMPTY when the term ended at its last token.
+Flow parseTerm(Parser& p, ByteBuffer* text, size_t& arity) {
+    TermGrammar& g = p.grammar;
+    g.start();
+    size_t argsLimit = text ? kWholeWords : 0;
     for (;;) {
-        if (advance(p) == kFatal) return kFatal;
-        ArgsStep step;
+        TermStep step;
         switch (p.yychar) {
-            case WORD: step = p.grammar.word(); break;
-            case LPAREN: step = p.grammar.openParen(); break;
-            case RPAREN: step = p.grammar.closeParen(); break;
-            case COMMA: step = p.grammar.comma(); break;
-            default: return kSyntax;
+            case WORD: step = g.word(isNameWord(p.scanner.yytext)); break;
+            case NEG: step = g.minus(); break;
+            case LPAREN: step = g.openParen(); break;
+            case RPAREN: step = g.closeParen(); break;
+            case COMMA: step = g.comma(); break;
+            default: step = g.other(); break;
         }
-        if (step == ArgsStep::error) return kSyntax;
+        if (step == TermStep::error) return kSyntax;
+        arity = g.arity;
+        if (step == TermStep::doneBefore) return kGoOn;
         if (text) {
-            if (p.yychar == WORD) append(*text, p.scanner.yytext);
-            else append(*text, p.yychar == LPAREN ? '(' : p.yychar == RPAREN ? ')' : ',');
+            switch (p.yychar) {
+                case WORD:
+                case NEG: append(*text, p.scanner.yytext); break;
+                case LPAREN: append(*text, '('); break;
+                case RPAREN: append(*text, ')'); break;
+                default: append(*text, ','); break;
+            }
         }
-        if (step == ArgsStep::done) {
-            arity = p.grammar.arity();
+        if (step == TermStep::done) {
             p.yychar = YYEMPTY;
             return kGoOn;
         }
+        // After a name at the top, the next token may begin the next atom.
+        bool mayEnd = g.atTop() && g.expect == TermGrammar::kAfterName;
+        setWordLimit(p.scanner, mayEnd ? p.nextAtomLimit : argsLimit);
+        if (advance(p) == kFatal) return kFatal;
     }
 }
 
-// atom: WORD | WORD LPAREN args RPAREN
-// Entered with the WORD as lookahead; its text goes to text unless that is
-// null. Returns with the atom complete and yychar the token after it, or
-// YYEMPTY when the atom ended at its RPAREN.
-Flow parseAtom(Parser& p, ByteBuffer* text, size_t& arity) {
-    if (text) append(*text, p.scanner.yytext);
-    arity = 0;
-    if (advance(p) == kFatal) return kFatal;
-    if (p.yychar != LPAREN) return kGoOn;
-    return parseArgs(p, text, arity);
+// The printed name of the term whose first token is the lookahead: a word's
+// text, "-" for a negated tuple, and empty for a tuple.
+std::string_view termName(const Parser& p) {
+    if (p.yychar == WORD) return p.scanner.yytext;
+    return p.yychar == NEG ? std::string_view("-") : std::string_view();
 }
 
 // An atom of an answer-set line, read token by token: its text goes straight
@@ -82,12 +114,14 @@ Flow parseAtom(Parser& p, ByteBuffer* text, size_t& arity) {
 // a large atom is held once; an atom cut short is taken back.
 Flow readAnswerSetAtom(Parser& p) {
     ParseResults& r = p.results;
-    const Arities* arities = listingWanted(r) ? selection(p.filter, p.scanner.yytext) : nullptr;
+    bool cut = p.yychar == WORD && p.scanner.wordCut;  // longer than every field
+    const Arities* arities = listingWanted(r) && !cut ? selection(p.filter, termName(p)) : nullptr;
     bool first = keepsFirstSet(r);
     ByteBuffer* text = first ? &r.firstSet : arities ? &r.listing.text : nullptr;
     size_t begun = text ? text->size : 0;
     size_t arity = 0;
-    if (Flow f = parseAtom(p, text, arity); f != kGoOn) {
+    p.nextAtomLimit = atomWordLimit(p);
+    if (Flow f = parseTerm(p, text, arity); f != kGoOn) {
         if (text) shrinkTo(*text, begun);
         return f;
     }
@@ -101,10 +135,12 @@ Flow readAnswerSetAtom(Parser& p) {
     return kGoOn;
 }
 
+bool beginsTerm(int token) { return token == WORD || token == LPAREN || token == NEG; }
+
 // The atoms the skim can take, from where the token parser stands: right
-// after an atom, or with the WORD of the next one as lookahead.
+// after an atom, or with the first token of the next one as lookahead.
 void skim(Parser& p) {
-    if (p.yychar == WORD) {
+    if (beginsTerm(p.yychar) && !p.scanner.wordCut) {
         giveBack(p.scanner);
         p.yychar = YYEMPTY;
     }
@@ -122,19 +158,37 @@ Flow parseAnswerSetLine(Parser& p) {
     for (bool firstAtom = true;; firstAtom = false) {
         // The first answer set keeps every atom, so it gains nothing from the skim.
         if (!firstAtom && !keepsFirstSet(p.results)) skim(p);
-        if (p.yychar == YYEMPTY && advance(p) == kFatal) return kFatal;
-        if (!firstAtom && p.yychar == NEWLINE) return kGoOn;
-        if (p.yychar != WORD) return kSyntax;
-        if (Flow f = readAnswerSetAtom(p); f != kGoOn) return f;
+        if (p.yychar == YYEMPTY) {
+            setWordLimit(p.scanner, atomWordLimit(p));
+            if (advance(p) == kFatal) return kFatal;
+        }
+        if (!firstAtom && p.yychar == NEWLINE) {
+            closeAnswerSet(p.results);
+            return kGoOn;
+        }
+        if (!beginsTerm(p.yychar)) return kSyntax;
+        if (Flow f = readAnswerSetAtom(p); f != kGoOn) {
+            // A line that a stop cut before its first atom was complete may
+            // have been a status line: it adds no answer set. The cut ends
+            // the input with a "(" that the first atom cannot take.
+            if (f == kSyntax && firstAtom && (p.yychar == END_OF_INPUT || p.yychar == LPAREN) && inputWasCut() &&
+                atEndOfInput(p.scanner)) {
+                dropAnswerSet(p.results);
+            }
+            return f;
+        }
     }
 }
 
 // line: QUERY atom QUERY NEWLINE
 Flow parseQueryLine(Parser& p) {
-    if (Flow f = expect(p, WORD); f != kGoOn) return f;
+    setWordLimit(p.scanner, kWholeWords);
+    if (advance(p) == kFatal) return kFatal;
+    if (!beginsTerm(p.yychar)) return kSyntax;
     shrinkTo(p.queryAtom, 0);
     size_t arity = 0;
-    if (Flow f = parseAtom(p, &p.queryAtom, arity); f != kGoOn) return f;
+    p.nextAtomLimit = kWholeWords;
+    if (Flow f = parseTerm(p, &p.queryAtom, arity); f != kGoOn) return f;
     if (p.yychar == YYEMPTY && advance(p) == kFatal) return kFatal;
     if (p.yychar != QUERY) return kSyntax;
     if (Flow f = expect(p, NEWLINE); f != kGoOn) return f;
@@ -156,20 +210,69 @@ Flow parseStatusLine(Parser& p) {
     return kGoOn;
 }
 
-// line: status line | query line | open_empty_set NEWLINE | answer-set line
+// A line of the solver's own, passed whole once its first token has been
+// read; an "Optimization:" line right after an answer set gives its cost.
+Flow skipLine(Parser& p, bool cost) {
+    p.cost.clear();
+    int token = p.yychar == NEWLINE ? NEWLINE : skipRestOfLine(p.scanner, cost ? &p.cost : nullptr);
+    if (token == SCAN_FAILED) return kFatal;
+    if (token != NEWLINE) return kSyntax;  // a last line needs its line end like any other
+    if (cost) setCost(p.results, p.cost);
+    return kGoOn;
+}
+
+// An empty line, or the line after an "Answer:" line, as an answer set.
+Flow parseModelLine(Parser& p) {
+    if (p.yychar != NEWLINE) return parseAnswerSetLine(p);
+    openAnswerSet(p.results);
+    closeAnswerSet(p.results);
+    return kGoOn;
+}
+
+// line: status line | query line | solver line | open_empty_set NEWLINE |
+//       answer-set line
 // Entered with the line's first token as lookahead.
 Flow parseLine(Parser& p) {
+    bool modelLine = p.answerNext;
+    p.answerNext = false;
+    bool afterAnswerSet = p.afterAnswerSet;
+    p.afterAnswerSet = false;
+    if (modelLine) {
+        p.afterAnswerSet = true;
+        return parseModelLine(p);
+    }
     switch (p.yychar) {
         case UNKNOWN:
         case SAT:
         case UNSAT:
         case OPTIMUM: return parseStatusLine(p);
         case QUERY: return parseQueryLine(p);
-        case NEWLINE:
-            openAnswerSet(p.results);
-            return kGoOn;
-        default: return parseAnswerSetLine(p);
+        default: break;
     }
+    if (p.yychar == WORD) {
+        switch (lineKind(p.scanner)) {
+            case LineKind::banner:
+                p.fullOutput = true;
+                return skipLine(p, false);
+            case LineKind::information: {
+                std::string_view word = p.scanner.wordCut ? std::string_view() : p.scanner.yytext;
+                if (word == "Answer" && p.fullOutput) p.answerNext = true;
+                return skipLine(p, word == "Optimization" && afterAnswerSet);
+            }
+            case LineKind::plain: break;
+        }
+    }
+    if (p.fullOutput) return skipLine(p, false);
+    p.afterAnswerSet = true;
+    return parseModelLine(p);
+}
+
+// The word limit for the first token of the next line.
+size_t lineWordLimit(const Parser& p) {
+    if (p.fullOutput && !p.answerNext) return kLineWordLimit;
+    const ParseResults& r = p.results;
+    if (r.answerSets == 0 && !r.isunknown) return kWholeWords;  // it may open the first answer set
+    return listingWanted(r) && p.filter.longestName > kLineWordLimit ? p.filter.longestName : kLineWordLimit;
 }
 
 }  // namespace
@@ -181,8 +284,10 @@ void yyerror(std::string& errors, const char* message) {
 
 // input: line | input line
 int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
-    Parser p{scanner, filter, results, YYEMPTY, ArgsGrammar{}, ByteBuffer{}};
+    Parser p{scanner, filter, results, YYEMPTY, TermGrammar{}, ByteBuffer{}, false, false, false, kWholeWords, {}};
     for (bool anyLine = false;; anyLine = true) {
+        setWordLimit(scanner, lineWordLimit(p));
+        if (p.answerNext) noKeywordNext(scanner);
         if (advance(p) == kFatal) return PARSE_SCAN_FAILED;
         if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         Flow f = parseLine(p);

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 
-#include "args_grammar.h"
+#include "term_grammar.h"
 #include "atom_blocks.h"
 #include "byte_class.h"
 
@@ -31,12 +32,16 @@ struct ScanBuffer {
     bool atLineStart = true;       // last match ended in a line feed (or nothing matched yet)
     bool lineStartAtMark = true;   // atLineStart when the last token began, for giveBack
     bool atEof = false;            // the reader reported the end of its input
-    // A '"' before this offset starts no string: the last string that failed
-    // began before it and reached the line end there, and every '"' it passed
-    // was an escaped one, whose own string would run the same way. Without
-    // this a line of \" pairs would be scanned once per quote.
+    // A '"' from noStringFrom up to noStringBefore starts no string: the
+    // last string that failed began at noStringFrom and reached the line end
+    // at noStringBefore, and every '"' it passed was an escaped one, whose
+    // own string would run the same way. Without this a line of \" pairs
+    // would be scanned once per quote.
+    size_t noStringFrom = 0;
     size_t noStringBefore = 0;
-    ArgsGrammar grammar;  // the skim's check of an argument list
+    size_t wordLimit = std::numeric_limits<size_t>::max();  // see setWordLimit
+    std::string cutHead;  // the first bytes of a word cut at the limit
+    TermGrammar grammar;  // the skim's check of a term
     size_t blockPause = 0;  // atoms the skim takes one by one before it tries blocks again
     std::string printed;  // the skim's copy of a listed atom written with blanks
 };
@@ -70,6 +75,7 @@ bool refill(Scanner& scanner) {
         std::memmove(s.data.get(), s.data.get() + s.mark, kept);
     }
     s.pos -= s.mark;
+    s.noStringFrom -= std::min(s.noStringFrom, s.mark);
     s.noStringBefore -= std::min(s.noStringBefore, s.mark);
     s.end = kept;
     s.mark = 0;
@@ -136,10 +142,21 @@ int scanIdentifier(Scanner& scanner, bool keywords) {
         while (isWordByte(p[i])) ++i;
         s.pos = i;
         if (s.pos < s.end) break;  // stopped at a real byte, not the sentinel
+        if (s.pos - s.mark > s.wordLimit) {
+            // Too long for anything that needs its text: keep what tells a
+            // name from a number ("-" and one byte) and let the rest go.
+            if (!scanner.wordCut) s.cutHead.assign(p + s.mark, 2);
+            scanner.wordCut = true;
+            s.mark = s.pos;
+        }
         if (!refill(scanner)) {
             if (scanner.status != ScanStatus::ok) return SCAN_FAILED;
             break;
         }
+    }
+    if (scanner.wordCut) {
+        scanner.yytext = s.cutHead;
+        return WORD;
     }
     return keywords ? keywordOrWord(scanner) : word(scanner);
 }
@@ -149,7 +166,7 @@ int scanIdentifier(Scanner& scanner, bool keywords) {
 int scanString(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
-    if (s.pos < s.noStringBefore) {
+    if (s.pos >= s.noStringFrom && s.pos < s.noStringBefore) {
         ++s.pos;
         return 0;
     }
@@ -177,6 +194,7 @@ int scanString(Scanner& scanner) {
             ++q;
         }
     }
+    s.noStringFrom = s.mark;
     s.noStringBefore = q;
     s.pos = s.mark + 1;
     return 0;
@@ -198,13 +216,18 @@ int scanHash(Scanner& scanner) {
     return 0;
 }
 
-// With the '-' at pos: a word when a name byte follows, else 0 (skipped).
+// With the '-' at pos: a word when a name byte follows, NEG when "(" does,
+// else 0 (skipped).
 int scanMinus(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
     if (!haveAhead(scanner, 2) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
     ++s.pos;
     if (s.pos < s.end && isNameByte(s.data[s.pos])) return scanIdentifier(scanner, false);
+    if (s.pos < s.end && s.data[s.pos] == '(') {
+        scanner.yytext = matched(s);
+        return NEG;
+    }
     return 0;
 }
 
@@ -224,6 +247,7 @@ Scanner makeScanner(Reader reader) {
 
 int yylex(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
+    scanner.wordCut = false;
     for (;;) {
         s.mark = s.pos;
         s.lineStartAtMark = s.atLineStart;
@@ -260,26 +284,146 @@ void giveBack(Scanner& scanner) {
     s.atLineStart = s.lineStartAtMark;
 }
 
+void setWordLimit(Scanner& scanner, size_t limit) { scanner.buffer->wordLimit = limit; }
+
+void noKeywordNext(Scanner& scanner) { scanner.buffer->atLineStart = false; }
+
+namespace {
+
+// The byte offset bytes after pos, or -1 when the input ends before it.
+// Keeps the match in progress (and so yytext) where it is.
+int peek(Scanner& scanner, size_t offset) {
+    ScanBuffer& s = *scanner.buffer;
+    bool have = haveAhead(scanner, offset + 1);
+    if (!scanner.wordCut) scanner.yytext = matched(s);  // the buffer may have moved
+    if (!have) return -1;
+    return static_cast<unsigned char>(s.data[s.pos + offset]);
+}
+
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+
+// The integer fields of a line, read one byte at a time across reads.
+struct IntegerFields {
+    enum State { kNone, kMinus, kDigits, kOther };
+    State state = kNone;
+    bool negative = false;
+    uint64_t magnitude = 0;  // saturated at 2^63
+
+    void end(std::vector<int64_t>& numbers) {
+        if (state == kDigits) {
+            constexpr uint64_t kLimit = uint64_t{1} << 63;
+            if (negative) {
+                numbers.push_back(magnitude >= kLimit ? std::numeric_limits<int64_t>::min()
+                                                      : -static_cast<int64_t>(magnitude));
+            } else {
+                numbers.push_back(magnitude >= kLimit ? std::numeric_limits<int64_t>::max()
+                                                      : static_cast<int64_t>(magnitude));
+            }
+        }
+        state = kNone;
+    }
+
+    void add(char c, std::vector<int64_t>& numbers) {
+        if (c == ' ' || c == '\t' || c == ':') {
+            end(numbers);
+            return;
+        }
+        bool digit = c >= '0' && c <= '9';
+        if (state == kNone) {
+            negative = c == '-';
+            magnitude = 0;
+            state = negative ? kMinus : kDigits;
+            if (negative) return;
+        }
+        if (state == kOther) return;
+        if (!digit) {
+            state = kOther;
+            return;
+        }
+        state = kDigits;
+        constexpr uint64_t kLimit = uint64_t{1} << 63;
+        uint64_t d = static_cast<uint64_t>(c - '0');
+        magnitude = magnitude > (kLimit - d) / 10 ? kLimit : magnitude * 10 + d;
+    }
+};
+
+}  // namespace
+
+LineKind lineKind(Scanner& scanner) {
+    ScanBuffer& s = *scanner.buffer;
+    std::string_view first = scanner.yytext;
+    if (first.empty() || !(isNameByte(first[0]) || first[0] == '-')) return LineKind::plain;
+    if (s.lineStartAtMark && first[0] != '-' && isNameWord(first)) {
+        constexpr std::string_view kVersion = " version ";
+        size_t i = 0;
+        while (i < kVersion.size() && peek(scanner, i) == static_cast<unsigned char>(kVersion[i])) ++i;
+        if (i == kVersion.size()) return LineKind::banner;
+    }
+    size_t i = 0;
+    int c = peek(scanner, i);
+    while (isBlank(c)) c = peek(scanner, ++i);
+    return c == ':' ? LineKind::information : LineKind::plain;
+}
+
+int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
+    ScanBuffer& s = *scanner.buffer;
+    s.atLineStart = false;
+    IntegerFields fields;
+    for (;;) {
+        s.mark = s.pos;  // nothing passed is kept
+        if (s.pos == s.end && !refill(scanner)) return failedOr(scanner, END_OF_INPUT);
+        const char* p = s.data.get();
+        size_t i = s.pos;
+        if (numbers) {
+            for (; i < s.end && !isLineEnd(p[i]); ++i) fields.add(p[i], *numbers);
+        } else {
+            while (i < s.end && !isLineEnd(p[i])) ++i;
+        }
+        s.pos = i;
+        if (i < s.end) {
+            if (numbers) fields.end(*numbers);
+            s.mark = i;
+            s.pos = i + 1;
+            s.atLineStart = p[i] == '\n';
+            return NEWLINE;
+        }
+    }
+}
+
 namespace {
 
 // A token found by the skim in the buffered bytes.
 struct SkimToken {
-    int code;  // WORD, LPAREN, RPAREN or COMMA
+    int code;  // WORD, NEG, LPAREN, RPAREN or COMMA
     const char* start;
 };
 
+// The quotes known to start no string: those in [from, before).
+struct NoString {
+    const char* from;
+    const char* before;
+    bool has(const char* q) const { return q >= from && q < before; }
+};
+
 // With p at '"': the end of the string that starts there; p itself when
-// none does (a line end comes first); nullptr when the buffer ends first.
-const char* stringEnd(const char* p, const char* end) {
+// none does (a line end comes first, at stopped); nullptr when the buffer
+// ends first.
+const char* stringEnd(const char* p, const char* end, const char*& stopped) {
     const char* q = p + 1;
     for (;;) {
         char c = *q;
         if (c == '"') return q + 1;
         if (q == end) return nullptr;
-        if (isLineEnd(c)) return p;
+        if (isLineEnd(c)) {
+            stopped = q;
+            return p;
+        }
         if (c == '\\') {
             if (q + 1 == end) return nullptr;
-            if (isLineEnd(q[1])) return p;
+            if (isLineEnd(q[1])) {
+                stopped = q + 1;
+                return p;
+            }
             q += 2;
         } else {
             ++q;
@@ -290,8 +434,10 @@ const char* stringEnd(const char* p, const char* end) {
 // From p, passes the bytes that give no token and takes the next token into
 // t, moving p after it. False when the skim must stop before it: the buffer
 // ends first (or may end inside the token), or what comes needs the scanner
-// (a line end, "?", a '"' that starts no string).
-bool nextToken(const char*& p, const char* end, SkimToken& t) {
+// (a line end, "?"). A '"' in noString starts no string (as in the
+// scanner); one that turns out to start none moves noString to run from it
+// to its line end, so that no quote of that line is followed to its end twice.
+bool nextToken(const char*& p, const char* end, SkimToken& t, NoString& noString) {
     for (const char* q = p;; ++q) {
         ByteClass c = classOf(*q);
         // The usual token first, with a direct branch: a word of name bytes.
@@ -314,6 +460,11 @@ bool nextToken(const char*& p, const char* end, SkimToken& t) {
             case kBackslash: continue;
             case kMinus: {
                 if (q + 1 == end) return false;
+                if (q[1] == '(') {
+                    t = {NEG, q};
+                    p = q + 1;
+                    return true;
+                }
                 if (!isNameByte(q[1])) continue;
                 const char* e = q + 2;
                 while (isWordByte(*e)) ++e;
@@ -323,8 +474,14 @@ bool nextToken(const char*& p, const char* end, SkimToken& t) {
                 return true;
             }
             case kQuote: {
-                const char* e = stringEnd(q, end);
-                if (e == nullptr || e == q) return false;
+                if (noString.has(q)) continue;
+                const char* stopped = nullptr;
+                const char* e = stringEnd(q, end, stopped);
+                if (e == nullptr) return false;
+                if (e == q) {
+                    noString = {q, stopped};
+                    continue;
+                }
                 t = {WORD, q};
                 p = e;
                 return true;
@@ -344,11 +501,12 @@ bool nextToken(const char*& p, const char* end, SkimToken& t) {
 
 // The text of the well-formed atom written in [p, stop): its tokens without
 // the bytes between them.
-std::string_view printedForm(std::string& printed, const char* p, const char* stop, const char* end) {
+std::string_view printedForm(std::string& printed, const char* p, const char* stop, const char* end,
+                             NoString noString) {
     printed.clear();
     while (p < stop) {
         SkimToken t;
-        nextToken(p, end, t);
+        nextToken(p, end, t, noString);
         printed.append(t.start, p);
     }
     return printed;
@@ -395,29 +553,38 @@ constexpr int kCompactDepth = 16;
 // The start of a word at q that compactAtom takes: a name byte, or "-" and one.
 bool startsCompactWord(const char* q) { return isNameByte(*q) || (*q == '-' && isNameByte(q[1])); }
 
+// The word at q (as startsCompactWord) is a name, which may take arguments,
+// not a number.
+bool compactName(const char* q) {
+    char c = *q == '-' ? q[1] : *q;
+    return c < '0' || c > '9';
+}
+
 // The atom after p when it is written the way solver output is: after
-// blanks, a word, directly followed by "(" and its terms with no byte
-// between tokens, or by a blank and the next word. Terms are words, #inf,
-// #sup, function terms, tuples and strings, checked by the same rules as
-// ArgsGrammar but with its states in registers and no token dispatch. False
-// for anything else (blanks inside, a byte 0 in a string, a name that is no
-// identifier, deep nesting, the buffer's end, where the sentinel stops every
-// run): anyAtom decides then.
-bool compactAtom(const char* p, FoundAtom& a) {
+// blanks, a name, directly followed by "(" and its terms with no byte
+// between tokens, or a name or number followed by a blank and the next word.
+// Terms are words, #inf, #sup, function terms, tuples and strings, checked
+// by the rules of TermGrammar but with its states in registers and no token
+// dispatch. False for anything else (blanks inside, a byte 0 in a string, a
+// tuple, a "-" before "(", deep nesting, a quote the scanner knows starts no
+// string, the buffer's end, where the sentinel stops every run): anyAtom
+// decides then.
+bool compactAtom(const char* p, const NoString& noString, FoundAtom& a) {
     const char* q = p;
     while (*q == ' ') ++q;
     a.start = q;
     if (!startsCompactWord(q)) return false;
+    bool name = compactName(q);
     q = wordEnd(q + 1);
     a.nameEnd = q;
     a.plain = true;
-    if (*q != '(') {
+    if (*q != '(' || !name) {
         if (*q != ' ' || !startsCompactWord(q + 1)) return false;
         a.stop = q;
         a.arity = 0;
         return true;
     }
-    // What each open parenthesis is: as in ArgsGrammar.
+    // What each open parenthesis is: as in TermGrammar.
     enum Level : unsigned char { kArgs, kTuple, kTupleAfterComma };
     enum Expect { kTerm, kTermOrClose, kAfterTerm };
     Level levels[kCompactDepth];
@@ -430,9 +597,10 @@ bool compactAtom(const char* p, FoundAtom& a) {
         char c = *q;
         if (expect != kAfterTerm) {
             if (startsCompactWord(q)) {
+                bool termName = compactName(q);
                 q = wordEnd(q + 1);
                 if (*q == '(') {
-                    if (depth == kCompactDepth) return false;
+                    if (!termName || depth == kCompactDepth) return false;
                     levels[depth++] = kArgs;
                     ++q;
                     expect = kTerm;
@@ -442,6 +610,7 @@ bool compactAtom(const char* p, FoundAtom& a) {
                 continue;
             }
             if (c == '"') {
+                if (noString.has(q)) return false;
                 // A byte 0 may be the sentinel: the string is left to anyAtom.
                 for (++q; *q != '"'; ++q) {
                     if (*q == '\0' || isLineEnd(*q)) return false;
@@ -492,40 +661,41 @@ bool compactAtom(const char* p, FoundAtom& a) {
     return true;
 }
 
-// The atom after p, token by token, checked by grammar. False when the skim
+// Feeds token t, which ends at e, to grammar.
+TermStep feed(TermGrammar& grammar, const SkimToken& t, const char* e) {
+    switch (t.code) {
+        case WORD: return grammar.word(isNameWord({t.start, static_cast<size_t>(e - t.start)}));
+        case NEG: return grammar.minus();
+        case LPAREN: return grammar.openParen();
+        case RPAREN: return grammar.closeParen();
+        default: return grammar.comma();
+    }
+}
+
+// The term after p, token by token, checked by grammar. False when the skim
 // must stop before it: it is not well formed, or not whole in the buffer.
-bool anyAtom(ArgsGrammar& grammar, const char* p, const char* end, FoundAtom& a) {
-    SkimToken name;
-    const char* nameEnd = p;
-    if (!nextToken(nameEnd, end, name) || name.code != WORD) return false;
-    a.start = name.start;
-    a.nameEnd = nameEnd;
-    a.plain = true;
-    a.arity = 0;
-    const char* stop = nameEnd;
+bool anyAtom(TermGrammar& grammar, const char* p, const char* end, NoString& noString, FoundAtom& a) {
     SkimToken t;
-    if (!nextToken(stop, end, t)) return false;  // whether "(" follows is not known yet
-    if (t.code != LPAREN) {
-        a.stop = nameEnd;
-        return true;
-    }
-    a.plain = t.start == nameEnd;
-    grammar.open();
-    ArgsStep step = ArgsStep::more;
-    while (step == ArgsStep::more) {
-        const char* before = stop;
-        if (!nextToken(stop, end, t)) return false;
-        a.plain = a.plain && t.start == before;
-        switch (t.code) {
-            case WORD: step = grammar.word(); break;
-            case LPAREN: step = grammar.openParen(); break;
-            case RPAREN: step = grammar.closeParen(); break;
-            default: step = grammar.comma(); break;
+    const char* q = p;
+    if (!nextToken(q, end, t, noString)) return false;
+    a.start = t.start;
+    a.nameEnd = t.code == WORD ? q : t.code == NEG ? t.start + 1 : t.start;  // a tuple's name is empty
+    a.plain = true;
+    grammar.start();
+    TermStep step = feed(grammar, t, q);
+    while (step == TermStep::more) {
+        const char* before = q;
+        if (!nextToken(q, end, t, noString)) return false;  // what follows is not known yet
+        step = feed(grammar, t, q);
+        if (step == TermStep::doneBefore) {
+            q = before;
+            break;
         }
+        a.plain = a.plain && t.start == before;
     }
-    if (step != ArgsStep::done) return false;
-    a.stop = stop;
-    a.arity = grammar.arity();
+    if (step == TermStep::error) return false;
+    a.stop = q;
+    a.arity = grammar.arity;
     return true;
 }
 
@@ -554,11 +724,16 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
             --s.blockPause;
         }
         FoundAtom a;
-        if (!compactAtom(p, a) && !anyAtom(s.grammar, p, end, a)) break;
+        NoString noString{data + s.noStringFrom, data + s.noStringBefore};
+        bool found = compactAtom(p, noString, a) || anyAtom(s.grammar, p, end, noString, a);
+        s.noStringFrom = static_cast<size_t>(noString.from - data);
+        s.noStringBefore = static_cast<size_t>(noString.before - data);
+        if (!found) break;
         p = a.stop;
         if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
             atom = a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
-                           : printedForm(s.printed, a.start, a.stop, end);
+                           : printedForm(s.printed, a.start, a.stop, end,
+                                         NoString{data + s.noStringFrom, data + s.noStringBefore});
             result = Skim::listed;
             break;
         }
@@ -570,6 +745,8 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     s.mark = s.pos;
     return result;
 }
+
+bool atEndOfInput(Scanner& scanner) { return !haveAhead(scanner, 1); }
 
 const char* scanMessage(ScanStatus status) {
     switch (status) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "filter_set.h"
 #include "reader.h"
@@ -26,6 +28,7 @@ enum TokenCode : int {
     NEWLINE,
     QUERY,
     WORD,  // an identifier, a string, #inf or #sup
+    NEG,   // a "-" directly before "(": it negates the tuple that follows
 };
 
 enum class ScanStatus { ok, readFailed, bufferOverflow };
@@ -35,6 +38,9 @@ struct ScanBuffer;  // the bytes read and the place of the scan, private to the 
 struct Scanner {
     std::unique_ptr<ScanBuffer> buffer;
     std::string_view yytext;  // text of the last WORD; valid until the next call of the scanner
+    // The last WORD was longer than the word limit: yytext holds only its
+    // first bytes (enough to tell a name from a number), the rest was dropped.
+    bool wordCut = false;
     ScanStatus status = ScanStatus::ok;
 
     Scanner();
@@ -51,9 +57,34 @@ Scanner makeScanner(Reader reader);
 // For WORD, scanner.yytext holds its text.
 int yylex(Scanner& scanner);
 
-// Right after yylex returned a WORD that is not the first token of its line:
-// makes the scanner stand before that WORD again.
+// Right after yylex returned a token that is not the first of its line:
+// makes the scanner stand before that token again.
 void giveBack(Scanner& scanner);
+
+// Words longer than limit bytes are not kept whole from the next yylex on:
+// their text is cut to its first bytes and wordCut is set. The parser lowers
+// the limit where no field can select a longer word and nothing else needs
+// its text, so that such a word costs no memory however long it is.
+void setWordLimit(Scanner& scanner, size_t limit);
+
+// The next line's first word is not a status keyword: the line after a
+// solver's "Answer:" line is an answer set whatever it holds.
+void noKeywordNext(Scanner& scanner);
+
+// What the line whose first token was the WORD just read is, by what follows
+// that word: the solver's banner (the word, at the very start of the line,
+// followed by " version "), a line of solver information (blanks and then a
+// colon after the word), or neither. Reads ahead without consuming; yytext
+// stays valid.
+enum class LineKind { plain, banner, information };
+LineKind lineKind(Scanner& scanner);
+
+// Passes every byte up to the next line end without keeping any of them,
+// then returns NEWLINE for that line end, or END_OF_INPUT or SCAN_FAILED.
+// When numbers is not null, the integers among the blank-separated fields of
+// the bytes passed are appended to it in order, each held within the 64-bit
+// range.
+int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers);
 
 enum class Skim { listed, stopped };
 
@@ -67,6 +98,9 @@ enum class Skim { listed, stopped };
 // right after it. Otherwise returns stopped, the scanner standing right
 // after the last atom taken.
 Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom);
+
+// True when no byte is left to read after the last token.
+bool atEndOfInput(Scanner& scanner);
 
 // The fatal message of a status other than ok.
 const char* scanMessage(ScanStatus status);

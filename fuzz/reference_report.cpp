@@ -2,18 +2,21 @@
 // line grammar, with each action at the moment the grammar fixes for it.
 #include "reference_report.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum Token { End, Unsat, Sat, Optimum, Unknown, RParen, LParen, Comma, Newline, Query, Word };
+enum Token { End, Unsat, Sat, Optimum, Unknown, RParen, LParen, Comma, Newline, Query, Word, Neg };
 
 struct Lexer {
     std::string_view in;
     size_t pos = 0;
     bool lineStart = true;  // the last match ended with a line feed
     std::string_view text;  // of the last token
+    bool tokenAtLineStart = false;  // the last token began right at a line start
 };
 
 bool isNameByte(unsigned char c) {
@@ -52,6 +55,7 @@ size_t identifierLength(std::string_view in, size_t pos) {
 Token next(Lexer& l) {
     while (l.pos < l.in.size()) {
         size_t start = l.pos;
+        l.tokenAtLineStart = l.lineStart;
         size_t length = identifierLength(l.in, start);
         bool identifier = length > 0;
         if (!identifier && l.in[start] == '"') length = stringLength(l.in, start);
@@ -76,6 +80,7 @@ Token next(Lexer& l) {
         l.text = l.in.substr(l.pos, 1);
         ++l.pos;
         l.lineStart = c == '\n';
+        if (c == '-' && l.pos < l.in.size() && l.in[l.pos] == '(') return Neg;
         switch (c) {
             case '(': return LParen;
             case ')': return RParen;
@@ -103,33 +108,34 @@ struct Results {
     bool query = false;
     Atom queryAtom;
     bool sat = false, unsat = false, optimum = false, unknown = false;
+    // The cost of each answer set an "Optimization:" line followed: its index and integers.
+    std::vector<std::pair<size_t, std::vector<int64_t>>> costs;
 };
 
 bool readArgs(Lexer& l, std::string& text, size_t& count);
 
-// term := WORD | WORD ( args ) | tuple, entered with its first token in t;
-// leaves the token after the term in t. False at a token that cannot go on.
-bool readTerm(Lexer& l, Token& t, std::string& text) {
-    size_t count = 0;
-    if (t == Word) {
-        text += l.text;
-        t = next(l);
-        if (t != LParen) return true;
-        text += '(';
-        if (!readArgs(l, text, count)) return false;
-        t = next(l);
-        return true;
-    }
-    // tuple := ( ) | ( term , ) | ( term (, term)* )
-    if (t != LParen) return false;
+// A word that takes arguments: a letter or '_' first, after an optional '-'.
+bool isName(std::string_view word) {
+    size_t i = word[0] == '-' ? 1 : 0;
+    if (i >= word.size()) return false;
+    char c = word[i];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+bool readTerm(Lexer& l, Token& t, std::string& text, size_t& count);
+
+// tuple := ( ) | ( term , ) | ( term (, term)* ), entered with the token after
+// its '(' in t; count is its number of elements.
+bool readTupleRest(Lexer& l, Token& t, std::string& text, size_t& count) {
+    size_t inner = 0;
     text += '(';
-    t = next(l);
     if (t == RParen) {
         text += ')';
         t = next(l);
         return true;
     }
-    if (!readTerm(l, t, text)) return false;
+    if (!readTerm(l, t, text, inner)) return false;
+    count = 1;
     if (t == Comma) {
         text += ',';
         t = next(l);
@@ -139,7 +145,8 @@ bool readTerm(Lexer& l, Token& t, std::string& text) {
             return true;
         }
         for (;;) {
-            if (!readTerm(l, t, text)) return false;
+            if (!readTerm(l, t, text, inner)) return false;
+            ++count;
             if (t != Comma) break;
             text += ',';
             t = next(l);
@@ -151,11 +158,42 @@ bool readTerm(Lexer& l, Token& t, std::string& text) {
     return true;
 }
 
+// term := NAME | NAME ( args ) | VALUE | tuple | -tuple, entered with its
+// first token in t; leaves the token after the term in t. count is the
+// number of arguments of a name, or of elements of a tuple. False at a token
+// that cannot go on.
+bool readTerm(Lexer& l, Token& t, std::string& text, size_t& count) {
+    count = 0;
+    if (t == Word) {
+        text += l.text;
+        bool name = isName(l.text);
+        if (!name) {  // a value takes no arguments: nothing after it belongs to it
+            t = next(l);
+            return true;
+        }
+        t = next(l);
+        if (t != LParen) return true;
+        text += '(';
+        if (!readArgs(l, text, count)) return false;
+        t = next(l);
+        return true;
+    }
+    if (t == Neg) {
+        text += '-';
+        t = next(l);
+        if (t != LParen) return false;
+    }
+    if (t != LParen) return false;
+    t = next(l);
+    return readTupleRest(l, t, text, count);
+}
+
 // args := term | args , term, entered after the '(' and left at its ')'.
 bool readArgs(Lexer& l, std::string& text, size_t& count) {
     Token t = next(l);
+    size_t inner = 0;
     for (;;) {
-        if (!readTerm(l, t, text)) return false;
+        if (!readTerm(l, t, text, inner)) return false;
         ++count;
         if (t == RParen) break;
         if (t != Comma) return false;
@@ -166,24 +204,91 @@ bool readArgs(Lexer& l, std::string& text, size_t& count) {
     return true;
 }
 
-// atom := WORD | WORD ( args ), entered with the Word read; leaves the token
+// atom := term, entered with its first token in first; leaves the token
 // after the atom in after. False at a token that cannot continue it.
-bool readAtom(Lexer& l, Atom& atom, Token& after) {
-    atom.printed = std::string(l.text);
-    atom.nameLength = atom.printed.size();
-    Token t = next(l);
-    if (t == LParen) {
-        atom.printed += '(';
-        if (!readArgs(l, atom.printed, atom.arity)) return false;
-        t = next(l);
-    }
+bool readAtom(Lexer& l, Token first, Atom& atom, Token& after) {
+    atom.printed.clear();
+    atom.nameLength = first == Word ? l.text.size() : first == Neg ? 1 : 0;
+    Token t = first;
+    if (!readTerm(l, t, atom.printed, atom.arity)) return false;
     atom.printed += '.';
     after = t;
     return true;
 }
 
+// Passes the rest of the line and its line end; false when the input ends
+// first. The integers among its fields (cut at blanks and colons) go to
+// numbers, each held within the 64-bit range.
+bool skipRest(Lexer& l, std::vector<int64_t>* numbers) {
+    size_t stop = l.in.find_first_of("\n\r", l.pos);
+    if (stop == std::string_view::npos) return false;
+    if (numbers) {
+        std::string_view rest = l.in.substr(l.pos, stop - l.pos);
+        size_t i = 0;
+        while (i < rest.size()) {
+            size_t e = rest.find_first_of(" \t:", i);
+            if (e == std::string_view::npos) e = rest.size();
+            std::string_view field = rest.substr(i, e - i);
+            bool negative = !field.empty() && field[0] == '-';
+            std::string_view digits = field.substr(negative ? 1 : 0);
+            if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+                // Saturate: more than 19 digits, or a value beyond the range.
+                size_t first = digits.find_first_not_of('0');
+                digits = first == std::string_view::npos ? "0" : digits.substr(first);
+                std::string limit = negative ? "9223372036854775808" : "9223372036854775807";
+                bool over = digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
+                if (over) {
+                    numbers->push_back(negative ? std::numeric_limits<int64_t>::min()
+                                                : std::numeric_limits<int64_t>::max());
+                } else if (negative) {
+                    numbers->push_back(digits == "9223372036854775808" ? std::numeric_limits<int64_t>::min()
+                                                                       : -std::stoll(std::string(digits)));
+                } else {
+                    numbers->push_back(std::stoll(std::string(digits)));
+                }
+            }
+            i = e + 1;
+        }
+    }
+    l.lineStart = l.in[stop] == '\n';
+    l.pos = stop + 1;
+    return true;
+}
+
+// What the lines so far have switched on.
+struct LineState {
+    bool full = false;        // the solver's banner was read
+    bool answerNext = false;  // the last line was an "Answer:" line of the full output
+    bool afterSet = false;    // the last line was an answer-set line
+};
+
+// An answer-set line, entered with its first token; false at a syntax error.
+bool readAnswerSet(Lexer& l, Token first, Results& r) {
+    r.sets.emplace_back();  // opened before the first token is judged
+    if (first == Newline) return true;
+    Token t = first;
+    if (t != Word && t != Neg && t != LParen) return false;
+    for (;;) {
+        Atom atom;
+        Token after;
+        if (!readAtom(l, t, atom, after)) return false;
+        r.sets.back().push_back(atom);
+        if (after == Newline) return true;
+        if (after != Word && after != Neg && after != LParen) return false;
+        t = after;
+    }
+}
+
 // One line, entered with its first token; false at a syntax error.
-bool readLine(Lexer& l, Token first, Results& r) {
+bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
+    bool model = state.answerNext;
+    bool afterSet = state.afterSet;
+    state.answerNext = false;
+    state.afterSet = false;
+    if (model) {
+        state.afterSet = true;
+        return readAnswerSet(l, first, r);
+    }
     Token t = first;
     switch (t) {
         case Unknown:
@@ -196,24 +301,37 @@ bool readLine(Lexer& l, Token first, Results& r) {
         case Query: {
             Atom atom;
             Token after;
-            if (next(l) != Word || !readAtom(l, atom, after) || after != Query || next(l) != Newline) return false;
+            Token begin = next(l);
+            if (begin != Word && begin != Neg && begin != LParen) return false;
+            if (!readAtom(l, begin, atom, after) || after != Query || next(l) != Newline) return false;
             r.query = true;
             r.queryAtom = atom;
             return true;
         }
-        case Newline: r.sets.emplace_back(); return true;
         default: break;
     }
-    r.sets.emplace_back();  // opened before the first token is judged
-    if (t != Word) return false;
-    for (;;) {
-        Atom atom;
-        Token after;
-        if (!readAtom(l, atom, after)) return false;
-        r.sets.back().push_back(atom);
-        if (after == Newline) return true;
-        if (after != Word) return false;
+    if (t == Word && (isNameByte(static_cast<unsigned char>(l.text[0])) || l.text[0] == '-')) {
+        std::string_view word = l.text;
+        if (l.tokenAtLineStart && word[0] != '-' && isName(word) && l.in.substr(l.pos, 9) == " version ") {
+            state.full = true;
+            return skipRest(l, nullptr);
+        }
+        size_t i = l.pos;
+        while (i < l.in.size() && (l.in[i] == ' ' || l.in[i] == '\t')) ++i;
+        if (i < l.in.size() && l.in[i] == ':') {
+            if (word == "Answer" && state.full) state.answerNext = true;
+            if (word == "Optimization" && afterSet) {
+                std::vector<int64_t> cost;
+                if (!skipRest(l, &cost)) return false;
+                r.costs.emplace_back(r.sets.size() - 1, cost);
+                return true;
+            }
+            return skipRest(l, nullptr);
+        }
     }
+    if (state.full) return t == Newline || skipRest(l, nullptr);
+    state.afterSet = true;
+    return readAnswerSet(l, t, r);
 }
 
 // A field of the filter list: a name, and the arity it asks for when the
@@ -257,6 +375,7 @@ std::vector<Field> filterFields(std::string_view list) {
 bool selected(const Atom& atom, const std::vector<Field>& fields) {
     std::string_view name = std::string_view(atom.printed).substr(0, atom.nameLength);
     for (const Field& field : fields) {
+        if (field.name.empty() && field.anyArity) continue;  // an empty field selects nothing
         if (field.name == name && (field.anyArity || field.arity == std::to_string(atom.arity))) return true;
     }
     return false;
@@ -269,10 +388,12 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
     lexer.in = input;
     Results r;
     ReferenceRun run;
+    LineState state;
     for (bool anyLine = false;; anyLine = true) {
+        if (state.answerNext) lexer.lineStart = false;  // the model line holds no status keyword
         Token first = next(lexer);
         if (first == End && anyLine) break;
-        if (!readLine(lexer, first, r)) {
+        if (!readLine(lexer, first, r, state)) {
             run.err = "syntax error\n";
             break;
         }

@@ -51,16 +51,15 @@ const std::vector<EndToEndCase> kCases = {
     {"listing", {"p,r"}, "p(a,b) q r(x)\nSATISFIABLE\n", "p(a,b). r(x). \nANSWER SET FOUND\n", 0, ""},
     {"query", {"q"}, "? p(a) ?\np(a) q\np(b)\nSATISFIABLE\n", "p(a).\n", 0, ""},
     {"further arguments are ignored", {"p", "q"}, "p q\n", "p. \n", 0, ""},
-    {"solver run up to its statistics", {"colour"}, kClaspRun,
-     "\n\n\n\ncolour(1,red). colour(2,blue). \n\ncolour(1,blue). colour(2,red). \n"
-     "\n\n\n\nANSWER SET FOUND\n",
-     0, "syntax error\n"},
+    // The full output: banner, "Answer:" lines and statistics are the solver's.
+    {"solver run with its statistics", {"colour"}, kClaspRun,
+     "colour(1,red). colour(2,blue). \ncolour(1,blue). colour(2,red). \nANSWER SET FOUND\n", 0, ""},
     {"bundled solver output", {"paint"}, "",
-     "\n\n\n\npaint(2,green). paint(1,blue). paint(3,red). paint(4,green). \n"
-     "\npaint(2,red). paint(1,blue). paint(3,green). paint(4,red). \n"
-     "\npaint(1,green). paint(2,blue). paint(3,red). paint(4,blue). \n"
-     "\n\n\n\nANSWER SET FOUND\n",
-     0, "syntax error\n", Stdin::kColouringExample},
+     "paint(2,green). paint(1,blue). paint(3,red). paint(4,green). \n"
+     "paint(2,red). paint(1,blue). paint(3,green). paint(4,red). \n"
+     "paint(1,green). paint(2,blue). paint(3,red). paint(4,blue). \n"
+     "ANSWER SET FOUND\n",
+     0, "", Stdin::kColouringExample},
     // Terms as the grounder and solver print them (clingo 0 -V0).
     {"real solver output with terms", {"temp,-rain,person/1,at,move"}, kTermsRun,
      "-rain(rome). person(\"Alice Smith\"). person(\"Bob \\\"the\\\" Builder\"). temp(rome,12). "
@@ -183,7 +182,7 @@ TEST(EndToEnd, LargeAndBinaryInputs) {
         for (int i = 0; i < 100'000; ++i) {
             std::string n = std::to_string(i);
             input += "Answer: " + n + "\np(" + n + ") q\n";
-            out += "\np(" + n + "). \n";
+            out += "p(" + n + "). \n";  // each "Answer:" line is the solver's, not an answer set
         }
         cases.push_back({"100,000 answer sets", "p", input + "OPTIMUM FOUND\n", out + "OPTIMUM FOUND\n"});
     }

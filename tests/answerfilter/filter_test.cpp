@@ -1,5 +1,6 @@
 // Whole reporter runs in-process: the report for each input and filter list,
 // identical at every block size the input is read with.
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
@@ -63,11 +64,78 @@ std::vector<RunCase> runCases() {
         {"status without line end", "SATISFIABLE", "p", "", kSyntax},
         {"error before a status line", "p()\nSATISFIABLE\n", "p", "\n", kSyntax},
         {"query line cut short", "p\n? p\nSATISFIABLE\n", "p", "p. \n", kSyntax},
-        {"longer run stopping mid-line",
-         "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
-         "Time : 0.02s (search: 0.01s)\nUNKNOWN\n",
-         "edge,node,Time", "\n\nedge(a,b). node(a). node(b). \n\n\nTime. \nANSWER SET FOUND\n", kSyntax},
+        {"colon line without its line end", "p\nOptimization: 3", "p", "p. \n", kSyntax},
+        // The solver's own lines: a first word followed by a colon.
+        {"solver lines without the banner",
+         "Solving...\nAnswer: 1\nedge(a,b) node(a)\nSATISFIABLE\n\nModels : 1\n"
+         "Time : 0.02s (search: 0.01s)\n",
+         "edge,node,Time,Answer,Models,Solving", "Solving. \nedge(a,b). node(a). \n\nANSWER SET FOUND\n", ""},
+        {"optimization lines are no answer sets", "\nOptimization: 0\ntake(c)\nOptimization: -3 7\nOPTIMUM FOUND\n",
+         "take,Optimization", "\ntake(c). \nOPTIMUM FOUND\n", ""},
+        {"consequences", "a b\nConsequences: [2;5]\na\nConsequences: [1;1]\nSATISFIABLE\n", "a,Consequences",
+         "a. \na. \nANSWER SET FOUND\n", ""},
+        {"colon after blanks, not after a later word", "x \t: y(\nx y:z\n  Optimum : yes\n", "x,y,z,Optimum",
+         "x. y. z. \n", ""},
+        {"colon after a term is no solver line", "p(a): b\n\"s\": c\n", "p,b,c", "p(a). b. \nc. \n", ""},
+        // The full output: from the banner on, only the line after "Answer:" is an answer set.
+        {"full output with an empty model and statistics",
+         "clingo version 5.4.1\nReading from k.lp\nSolving...\nAnswer: 1\n\nOptimization: 0\n"
+         "Answer: 2\ntake(c)\nOptimization: -3\nOPTIMUM FOUND\n\nModels       : 2\n  Optimum    : yes\n"
+         "Optimization : -3\nCalls        : 1\nTime         : 0.005s (Solving: 0.00s 1st Model: 0.00s)\n"
+         "Threads      : 2        (Winner: 0)\n  Binary     : 0        (Ratio:   0.00%)\n\n"
+         "Rules        : 15      \n  Choice     : 3 p(\nTight        : Yes\n",
+         "take,Reading,Solving,Models,Optimum,Calls,Time,Threads,Binary,Rules,Tight",
+         "\ntake(c). \nOPTIMUM FOUND\n", ""},
+        {"full output: other lines are skipped, however they look",
+         "clasp version 3.3.5\np(1)\n(\n\nx y:\nAnswer: 1\np(2) SATISFIABLE\nq, r\nSATISFIABLE\n",
+         "p,q,SATISFIABLE", "p(2). SATISFIABLE. \nANSWER SET FOUND\n", ""},
+        {"full output: the model line holds no keyword", "clasp version 3\nAnswer: 1\nSATISFIABLE\nSATISFIABLE\n",
+         "SATISFIABLE", "SATISFIABLE. \nANSWER SET FOUND\n", ""},
+        {"full output: answer line at the end of the input", "clasp version 3\nAnswer: 1\n", "p", "", ""},
+        {"full output: last line without line end",
+         "clasp version 3\nAnswer: 1\np\nSATISFIABLE\n\nCPU Time : 0.1s", "p", "p. \nANSWER SET FOUND\n", kSyntax},
+        {"full output: syntax error in a model line",
+         "clasp version 3\nAnswer: 1\np q,r\nSATISFIABLE\n", "p,q", "p. q. \n", kSyntax},
+        {"query before the banner", "? take(c) ?\nclingo version 5.4.1\nSolving...\nAnswer: 1\nx take(c)\nSATISFIABLE\n",
+         "", "take(c).\n", ""},
+        {"query after the banner", "clingo version 5.4.1\n? x ?\nAnswer: 1\nx take(c)\nSATISFIABLE\n", "", "x.\n", ""},
+        {"no banner: blank first, two blanks, no blank after version; then a banner",
+         " clingo version 5\nclingo  version 5\nclingo version\np version 1\n", "clingo,version,p",
+         "clingo. version. \nclingo. version. \nclingo. version. \n", ""},
+        {"banner of any solver name", "my_solver2 version 0.1 beta\nAnswer: 1\np\nSATISFIABLE\n", "p",
+         "p. \nANSWER SET FOUND\n", ""},
+        {"Answer: before the banner is skipped, the next line read as usual", "Answer: 1\np\n\nSATISFIABLE\n", "p",
+         "p. \n\nANSWER SET FOUND\n", ""},
     };
+    // Shown terms: any term at the place of an atom, each line read as the
+    // first answer set (token by token) and as a later one after enough atoms
+    // for the 64-byte step (the skim).
+    const std::string padding = "holds(n1,t2) holds(n2,t3) holds(n3,t4) holds(n4,t5) holds(n5,t6) holds(n6,t7) ";
+    const std::vector<std::array<std::string, 3>> terms = {
+        // line, filter, listed
+        {"sel(2) sel(3) (2,3) () (a,) (b)", "sel,/2", "sel(2). sel(3). (2,3). "},
+        {"sel(2) sel(3) (2,3) () (a,) (b)", "/0,/1", "(). (a,). (b). "},
+        {"( 2 , \"a b\" ) (x, y)", "/2", "(2,\"a b\"). (x,y). "},
+        {"-2 (1,a) 3(b) \"s\"(c) #inf(d) #sup (e,f) p (a)", "/2,/1,-2,3,p,\"s\",#inf",
+         "-2. (1,a). 3. (b). \"s\". (c). #inf. (d). (e,f). p(a). "},
+        {"-2 (1,a) 3(b) \"s\"(c) #inf(d) #sup (e,f) p (a)", "/2", "(1,a). (e,f). "},
+        {"q(-(1,2)) -(a,b) - (c) -(d)", "q,-/2,/1", "q(-(1,2)). -(a,b). (c). "},
+        {"q(-(1,2)) -(a,b) - (c) -(d)", "-", "-(a,b). -(d). "},
+        {"p(a)(b) p(a) (b,c)", "p/1,/1,/2", "p(a). (b). p(a). (b,c). "},
+        {"f(x,(y,z),-(1,)) 12(3,4)", "f/3,12,/2", "f(x,(y,z),-(1,)). 12. (3,4). "},
+        {"-()x -(()) (-(a),)", "-/0,-/1,x,/1", "-(). x. -(()). (-(a),). "},
+    };
+    for (const auto& [line, filter, listed] : terms) {
+        cases.push_back({"terms: " + line + " / " + filter, line + "\n" + padding + line + "\nSATISFIABLE\n", filter,
+                         listed + "\n" + listed + "\nANSWER SET FOUND\n", ""});
+    }
+    // Only a name takes arguments, in an argument list as at the top.
+    for (const std::string bad : {"p(1(2))", "p(\"s\"(a))", "p(#inf(a))", "p(-(a)(b))", "p(-a(b)(c))"}) {
+        cases.push_back({"terms: not a term " + bad, "z\n" + padding + bad + " q\n", "q,holds",
+                         "\nholds(n1,t2). holds(n2,t3). holds(n3,t4). "
+                         "holds(n4,t5). holds(n5,t6). holds(n6,t7). \n",
+                         kSyntax});
+    }
     // A name longer than the default block, in a later answer set, listed and not.
     std::string longName(kDefaultBlockSize * 2 + 3, 'n');
     cases.push_back({"identifier longer than a block", "a\nx " + longName + "(" + longName + ") y\nSATISFIABLE\n",

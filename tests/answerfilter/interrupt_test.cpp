@@ -221,6 +221,12 @@ const std::vector<InterruptCase> kCases = {
      130},
     {"a status line without its line end does not count", Writer::kHangs, "p(1)\nSATISFIABLE", "", {kKill},
      "p", "p(1). \n", "", 130},
+    // A line cut before its first atom was whole may have been a status
+    // line: it adds no answer set, in the quiet form and the full output.
+    {"a cut status word adds no answer set", Writer::kHangs, "p(1)\nSATIS", "", {kKill}, "p", "p(1). \n", "", 130},
+    {"a cut model line of the full output", Writer::kHangs, "clasp version 3\nAnswer: 1\np(1)\nAnswer: 2\np(2", "",
+     {kKill}, "p", "p(1). \n", "", 130},
+    {"a stop right after a carriage return", Writer::kHangs, "p(1) q\r", "", {kKill}, "p,q", "p(1). q. \n", "", 130},
     {"a query is answered from what was read", Writer::kHangs, "? p(2) ?\np(1) p(2)\nSATISFIABLE\n", "",
      {kCtrlC, kCtrlC}, "p", "p(2).\n", "", 130},
 };

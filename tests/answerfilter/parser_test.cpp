@@ -49,7 +49,7 @@ struct ParseCase {
 
 const std::vector<ParseCase> kParseCases = {
     {"answer sets and a status", "Answer: 1\np(a) q(b,c) r\nSATISFIABLE\n",
-     "[Answer. 1. ][p(a). q(b,c). r. ] first=Answer.1. hassat", 0},
+     "[p(a). q(b,c). r. ] first=p(a).q(b,c).r. hassat", 0},
     {"query line, blanks after a keyword", "? p(a) ?\nSATISFIABLE   \n", "first= query=p(a). hassat", 0},
     {"all four status lines", "UNSATISFIABLE\nUNKNOWN\nSATISFIABLE\nOPTIMUM FOUND\n",
      "first= hassat hasunsat hasoptim isunknown", 0},
@@ -72,7 +72,9 @@ const std::vector<ParseCase> kParseCases = {
     {"empty argument list", "p()\n", "[] first=", 1},
     {"two arguments without comma", "p(a b)\n", "[] first=", 1},
     {"comma between atoms", "a,b\n", "[a. ] first=a.", 1},
-    {"parenthesis after an atom with arguments", "p(a)(b)\n", "[p(a). ] first=p(a).", 1},
+    {"tuple right after an atom with arguments", "p(a)(b)\n", "[p(a). ] first=p(a).(b).", 0},
+    {"parenthesis after a number", "x 1(b)\n", "[x. 1. ] first=x.1.(b).", 0},
+    {"parenthesis after a tuple's close in arguments", "x p((a)(b))\n", "[x. ] first=x.", 1},
     {"line begins with a parenthesis", ")\n", "[] first=", 1},
     {"line begins with a comma", "x\n,\n", "[x. ][] first=x.", 1},
     {"optimum found glued to a word", "x\nOPTIMUM FOUNDX\n", "[x. ] first=x.", 1},
@@ -102,13 +104,12 @@ const std::vector<ParseCase> kParseCases = {
     {"a blank before the parenthesis, later set", "z\nz a (a,b) q (b) r\n", "[][a(a,b). q(b). r. ] first=z.", 0},
     {"terms in a later set", "z\nz -rain(rome) p'(x'') a(\"s t\",(1,),#inf) z r\n",
      "[][-rain(rome). a(\"s t\",(1,),#inf). r. ] first=z.", 0},
-    {"tuple as an atom", "(a,b)\n", "[] first=", 1},
+    {"tuple as an atom", "(a,b)\n", "[] first=(a,b).", 0},
+    {"negated tuple as an atom and an argument", "-(a,b) p(-(1,2))\n", "[p(-(1,2)). ] first=-(a,b).p(-(1,2)).", 0},
     {"longer run stopping mid-line",
      "Solving...\nAnswer: 1\nedge(a,b) node(a) node(b)\nSATISFIABLE\n\nModels : 1\n"
      "Time : 0.02s (search: 0.01s)\nUNKNOWN\n",
-     "[Solving. ][Answer. 1. ][edge(a,b). node(a). node(b). ][][Models. 1. ][Time. 0. ] "
-     "first=Solving. hassat",
-     1},
+     "first= hassat isunknown", 0},
 };
 
 TEST(Parser, ResultsErrorsAndReturnValue) {
@@ -137,7 +138,8 @@ TEST(Parser, ReadsNothingAfterTheSyntaxError) {
         {"empty argument list", "p()\nSATISFIABLE\n", "\nSATISFIABLE\n"},
         {"trailing comma of a term", "p(f(a,))\nSATISFIABLE\n", ")\nSATISFIABLE\n"},
         {"query line cut short", "? p(a)\nUNKNOWN\n", "UNKNOWN\n"},
-        {"longer run", "Time : 0.02s (search: 0.01s)\nUNKNOWN\n", "01s)\nUNKNOWN\n"},
+        {"a number takes no arguments", "p(1(2))\nSATISFIABLE\n", "2))\nSATISFIABLE\n"},
+        {"after the solver's lines", "Time : 0.02s (search: 0.01s)\np(,)\nUNKNOWN\n", ")\nUNKNOWN\n"},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +148,42 @@ TEST(Parser, ReadsNothingAfterTheSyntaxError) {
         std::string errors;
         EXPECT_EQ(yyparse(scanner, kFilter, results, errors), PARSE_SYNTAX_ERROR);
         EXPECT_EQ(scannerReader(scanner).memory, c.unread);
+    }
+}
+
+// Every quote of the second line opens no string; the skim must not follow
+// each one to the line end again (that took minutes on a line of this size).
+TEST(Parser, UnclosedQuotesInALaterAnswerSetInLinearTime) {
+    const int kPairs = 100'000;
+    std::string line;
+    for (int i = 0; i < kPairs; ++i) line += "a \\\" ";
+    for (size_t blockSize : {size_t{4093}, kDefaultBlockSize}) {
+        SCOPED_TRACE(blockSize);
+        const std::string input = "x\n" + line + "\nSATISFIABLE\n";
+        Scanner scanner = makeScanner(memoryReader(input, blockSize));
+        ParseResults results;
+        std::string errors;
+        EXPECT_EQ(yyparse(scanner, makeFilter("a"), results, errors), PARSE_ACCEPTED);
+        EXPECT_EQ(results.listing.text.size, 1 + kPairs * 3);
+        EXPECT_TRUE(results.hassat);
+    }
+}
+
+// A word of a later answer set that no field can select is passed without
+// being kept, as an atom's name and as its argument; the buffer stays near
+// one block, where keeping it would take the word's size.
+TEST(Parser, UnselectedLongWordsAreNotKept) {
+    const size_t block = 4093;
+    std::string word(8 << 20, 'w');
+    for (const std::string& line : {"z " + word + " q", "z p(" + word + ") q", "z " + word + "(a) q", "z 7" + word + " q"}) {
+        SCOPED_TRACE(line.substr(0, 8));
+        const std::string input = "x\n" + line + "\nSATISFIABLE\n";
+        Scanner scanner = makeScanner(memoryReader(input, block));
+        ParseResults results;
+        std::string errors;
+        EXPECT_EQ(yyparse(scanner, makeFilter("q,zz"), results, errors), PARSE_ACCEPTED);
+        EXPECT_EQ(results.listing.text.view(), "\nq. ");
+        EXPECT_LE(bufferCapacity(scanner), 4 * (block + 1));
     }
 }
 

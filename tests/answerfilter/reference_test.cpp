@@ -71,7 +71,23 @@ std::string term(Draw& d, bool terms, int depth) {
     return text + ")";
 }
 
-std::string atom(Draw& d, bool terms) {
+// A term that only shown terms put where an atom stands: a tuple, a
+// negated tuple, or a number, string or #inf with a tuple right after it.
+std::string shownTerm(Draw& d) {
+    std::string tuple = "(" + term(d, true, 1) + gap(d) + "," + gap(d) + (d.chance(30) ? "" : term(d, true, 1)) + ")";
+    if (d.chance(20)) tuple = d.pick(std::vector<std::string>{"()", "(a)", "(1,)"});
+    d.names.push_back("");
+    d.arities.push_back(2);
+    switch (d.below(4)) {
+        case 0: return tuple;
+        case 1: return "-" + tuple;
+        case 2: return d.pick(std::vector<std::string>{"-2", "7", "\"s\"", "#inf", "#sup"}) + gap(d) + tuple;
+        default: return "p(-" + tuple + ")";
+    }
+}
+
+std::string atom(Draw& d, bool terms, bool shown = false) {
+    if (shown && d.chance(25)) return shownTerm(d);
     std::string name = word(d, terms);
     size_t arity = d.chance(40) ? 0 : 1 + d.below(3);
     d.names.push_back(name);
@@ -92,7 +108,15 @@ struct Shape {
     size_t maxLines = 8;
     size_t maxAtoms = 5;
     bool noisy = true;
+    bool shown = false;  // shown terms, the solver's own lines and its banner
 };
+
+// The solver's own lines, as the full output and -V0 print them.
+const std::vector<std::string> kSolverLines = {
+    "clingo version 5.4.1", "clasp version 3.3.5", "Reading from x.lp", "Solving...", "Models       : 3",
+    "  Optimum    : yes", "Consequences: [1;2]", "Time         : 0.01s (Solving: 0.00s 1st Model: 0.00s)",
+    "Threads      : 2        (Winner: 0)", "Optimization : -3", "Calls        : 1", "", "Answer: 7", "Answer: 8",
+    "Optimization: 3 -2", "  Binary     : 0        (Ratio:   0.00%)", "Tight        : Yes"};
 
 std::string solverOutput(Draw& d, const Shape& shape) {
     bool terms = shape.terms;
@@ -107,7 +131,7 @@ std::string solverOutput(Draw& d, const Shape& shape) {
         if (kind < 12) {
             size_t count = 1 + d.below(shape.maxAtoms);
             for (size_t a = 0; a < count; ++a) {
-                std::string one = atom(d, terms);
+                std::string one = atom(d, terms, shape.shown);
                 while (!shape.noisy && a == 0 && one.rfind("SATISFIABLE", 0) == 0) one = atom(d, terms);
                 if (firstAtoms.size() < 8) firstAtoms.push_back(one);
                 line += (a > 0 ? std::string(" ") + gap(d) : std::string()) + one;
@@ -119,6 +143,8 @@ std::string solverOutput(Draw& d, const Shape& shape) {
         } else if (kind < 16) {
             std::string asked = !firstAtoms.empty() && d.chance(60) ? d.pick(firstAtoms) : atom(d, terms);
             line = std::string("?") + gap(d) + " " + asked + " " + gap(d) + "?";
+        } else if (shape.shown && kind < 18) {
+            line = d.pick(kSolverLines);
         } else if (kind < 18) {
             line = "";  // an empty answer set
         } else {
@@ -154,6 +180,7 @@ std::string filterList(Draw& d, bool terms) {
         if (suffix < 2) field += std::string("/") + std::to_string(d.below(4));
         else if (suffix < 4 && seen) field += std::string("/") + std::to_string(d.arities[at]);
         else if (suffix == 4) field += d.pick(std::vector<std::string>{"/", "/x", "/01", "/1/2", "/-1", " "});
+        if (!seen && d.chance(15)) field = "/" + std::to_string(d.below(4));  // tuples
         list += field;
     }
     if (d.chance(10)) list += ',';
@@ -202,6 +229,10 @@ void compareOn(const Shape& shape, uint32_t seed, int count) {
 
 TEST(Reference, TermHeavyOutputs) { compareOn(Shape{}, 20261214, 4000); }
 
+TEST(Reference, ShownTermsAndSolverLines) {
+    compareOn(Shape{.shown = true}, 8675309, 3000);
+    compareOn(Shape{.maxLines = 40, .maxAtoms = 40, .noisy = false, .shown = true}, 1618033, 300);
+}
 TEST(Reference, OldStyleOutputs) { compareOn(Shape{.terms = false}, 19990101, 1500); }
 
 // Long lines and many answer sets: the later answer sets go through the

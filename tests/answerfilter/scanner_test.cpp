@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,12 +94,15 @@ const std::vector<ScanCase> kWordCases = {
      "WORD[-UNKNOWN] NEWLINE WORD[\"SATISFIABLE\"] NEWLINE WORD[#inf] NEWLINE"},
     {"a word takes line start away", "\"a\"SATISFIABLE\n", "WORD[\"a\"] WORD[SATISFIABLE] NEWLINE"},
     {"skipped quote takes line start away", "\"SATISFIABLE\n", "WORD[SATISFIABLE] NEWLINE"},
+    {"minus directly before a parenthesis", "q(-(1,2)) - (a) --(b)\n",
+     "WORD[q] LPAREN NEG LPAREN WORD[1] COMMA WORD[2] RPAREN RPAREN LPAREN WORD[a] RPAREN NEG LPAREN WORD[b] RPAREN NEWLINE"},
+    {"minus before a parenthesis at the end of input", "x -", "WORD[x]"},
 };
 
 TEST(Scanner, TokenCodesFollowTheGrammarOrder) {
     EXPECT_EQ((std::vector<int>{UNSAT, SAT, OPTIMUM, UNKNOWN, RPAREN, LPAREN, COMMA, NEWLINE, QUERY,
-                                WORD}),
-              (std::vector<int>{258, 259, 260, 261, 262, 263, 264, 265, 266, 267}));
+                                WORD, NEG}),
+              (std::vector<int>{258, 259, 260, 261, 262, 263, 264, 265, 266, 267, 268}));
 }
 
 // Every case at every block size, so each token is also cut by a read.
@@ -182,6 +187,96 @@ TEST(Scanner, LongSkippedRunIsNotBuffered) {
     ASSERT_EQ(yylex(scanner), WORD);
     EXPECT_EQ(scanner.yytext, "end");
     EXPECT_LE(bufferCapacity(scanner), 2 * (block + 1));
+}
+
+// What a line's first word says of its line, and the rest of the line
+// passed with its integers, at every block size.
+TEST(Scanner, SolverLines) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct LineCase {
+        const char* name;
+        std::string input;
+        LineKind kind;
+        int skipped;                  // what skipRestOfLine returns
+        std::vector<int64_t> numbers;  // the integers it finds
+        std::string next;             // the tokens after the line
+    };
+    const std::vector<LineCase> cases = {
+        {"optimization", "Optimization: 7 -2\nSATISFIABLE\n", LineKind::information, NEWLINE, {7, -2}, "SAT NEWLINE"},
+        {"blanks before the colon", "Models \t : 4\r\nx\n", LineKind::information, NEWLINE, {4}, "NEWLINE WORD[x] NEWLINE"},
+        {"no blank after the colon", "Optimization:-3:4\n", LineKind::information, NEWLINE, {-3, 4}, ""},
+        {"fields that are no integers", "Time : 0.02s (x: 1) -  - 5- 12\n", LineKind::information, NEWLINE, {12}, ""},
+        {"saturated", "O: 9223372036854775807 9223372036854775808 -9223372036854775808 -99999999999999999999 "
+                      "000000000000000000000000000012\n",
+         LineKind::information, NEWLINE, {kMax, kMax, kMin, kMin, 12}, ""},
+        {"no line end", "Optimization: 5", LineKind::information, END_OF_INPUT, {}, ""},
+        {"banner", "clingo version 5.4.1\nAnswer: 1\n", LineKind::banner, NEWLINE, {}, "WORD[Answer] WORD[1] NEWLINE"},
+        {"banner of any name", "x_2 version \n", LineKind::banner, NEWLINE, {}, ""},
+        {"no banner: two blanks", "clingo  version 5\n", LineKind::plain, NEWLINE, {5}, ""},
+        {"no banner: no blank after", "clingo version\n", LineKind::plain, NEWLINE, {}, ""},
+        {"no banner: a number", "42 version 1\n", LineKind::plain, NEWLINE, {1}, ""},
+        {"colon after a later word", "p q: r\n", LineKind::plain, NEWLINE, {}, ""},
+        {"colon after arguments", "p(a): r\n", LineKind::plain, NEWLINE, {}, ""},
+        {"a number then a colon", "12 : x\n", LineKind::information, NEWLINE, {}, ""},
+        {"a line end first", "p\n:\n", LineKind::plain, NEWLINE, {}, "NEWLINE"},
+        {"the word at the end of input", "p", LineKind::plain, END_OF_INPUT, {}, ""},
+    };
+    for (const LineCase& c : cases) {
+        for (size_t blockSize : kBlockSizes) {
+            SCOPED_TRACE(std::string(c.name) + " / block " + std::to_string(blockSize));
+            Scanner scanner = makeScanner(memoryReader(c.input, blockSize));
+            ASSERT_EQ(yylex(scanner), WORD);
+            std::string word(scanner.yytext);
+            EXPECT_EQ(lineKind(scanner), c.kind);
+            EXPECT_EQ(scanner.yytext, word);  // still valid after reading ahead
+            std::vector<int64_t> numbers;
+            EXPECT_EQ(skipRestOfLine(scanner, &numbers), c.skipped);
+            EXPECT_EQ(numbers, c.numbers);
+            std::string next;
+            for (int code; (code = yylex(scanner)) != END_OF_INPUT;) next += (next.empty() ? "" : " ") + tokenName(code, scanner.yytext);
+            EXPECT_EQ(next, c.next);
+        }
+    }
+}
+
+// A skipped line is not held: a line of 20 MB costs a block of buffer.
+TEST(Scanner, SkippedLineIsNotBuffered) {
+    const size_t block = 4093;
+    std::string input = "Optimization: " + std::string(20'000'000, '7') + " 3" + std::string(1'000'000, ' ') + "\nx\n";
+    Scanner scanner = makeScanner(memoryReader(input, block));
+    ASSERT_EQ(yylex(scanner), WORD);
+    ASSERT_EQ(lineKind(scanner), LineKind::information);
+    std::vector<int64_t> numbers;
+    EXPECT_EQ(skipRestOfLine(scanner, &numbers), NEWLINE);
+    EXPECT_EQ(numbers, (std::vector<int64_t>{std::numeric_limits<int64_t>::max(), 3}));
+    EXPECT_LE(bufferCapacity(scanner), 2 * (block + 1));
+    ASSERT_EQ(yylex(scanner), WORD);
+    EXPECT_EQ(scanner.yytext, "x");
+}
+
+// Under a word limit a long word is passed without being kept: its first
+// bytes remain to tell a name from a number, and the buffer stays small.
+TEST(Scanner, WordOverTheLimitIsNotKept) {
+    const size_t block = 4093;
+    for (const std::string head : {"n", "-n", "7", "-7"}) {
+        SCOPED_TRACE(head);
+        std::string input = "x " + head + std::string(10'000'000, 'w') + "(a) short\n";
+        Scanner scanner = makeScanner(memoryReader(input, block));
+        ASSERT_EQ(yylex(scanner), WORD);
+        setWordLimit(scanner, 16);
+        ASSERT_EQ(yylex(scanner), WORD);
+        EXPECT_TRUE(scanner.wordCut);
+        EXPECT_EQ(scanner.yytext, (head + "ww").substr(0, 2));
+        EXPECT_LE(bufferCapacity(scanner), 2 * (block + 1));
+        EXPECT_EQ(yylex(scanner), LPAREN);
+        ASSERT_EQ(yylex(scanner), WORD);
+        EXPECT_FALSE(scanner.wordCut);
+        EXPECT_EQ(scanner.yytext, "a");
+        EXPECT_EQ(yylex(scanner), RPAREN);
+        ASSERT_EQ(yylex(scanner), WORD);
+        EXPECT_EQ(scanner.yytext, "short");  // shorter than the limit: whole
+    }
 }
 
 TEST(Scanner, ReadFailureIsFatal) {

@@ -87,7 +87,18 @@ TEST(Split, Membership) {
         {"p/99999999999999999999999", "p", 0, false},
         {"\"a/1\"", "\"a/1\"", 3, true},
         {"\"a,b\"", "\"a,b\"", 0, false},
-        {"/1", "", 1, false},
+        // Tuples: their name is empty, so only "/N" selects them.
+        {"/1", "", 1, true},
+        {"/2,p", "", 1, false},
+        {"/0", "", 0, true},
+        {"p,,q", "", 0, false},
+        {"p,,q", "", 2, false},
+        // Arities beyond the bit set, and many of them, are each found.
+        {"p/64,p/1000,p/7", "p", 1000, true},
+        {"p/64,p/1000,p/7", "p", 64, true},
+        {"p/64,p/1000,p/7", "p", 7, true},
+        {"p/64,p/1000,p/7", "p", 63, false},
+        {"p/64,p/1000,p/7", "p", 999, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("filter " + c.filter + ", atom " + c.name + "/" + std::to_string(c.arity));

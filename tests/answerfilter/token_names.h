@@ -18,6 +18,7 @@ inline std::string tokenName(int code, std::string_view text) {
         case COMMA: return "COMMA";
         case NEWLINE: return "NEWLINE";
         case QUERY: return "QUERY";
+        case NEG: return "NEG";
         case WORD: {
             std::string name = "WORD[";
             name.append(text);
