@@ -305,20 +305,18 @@ case_examples_reference() {
 # the same output and against the solver's JSON models (solver_modes.py
 # names the combination that fails).
 
-case_modes_enumerate() {
+# modes GROUP TOOL: one group of solver_modes.py for one tool.
+modes() {
     need gringo clasp clingo python3
-    "$python" "$here/solver_modes.py" enumerate "$program" "$examples" || failures=$((failures + 1))
+    "$python" "$here/solver_modes.py" "$1" "$2" "$program" "$examples" || failures=$((failures + 1))
 }
 
-case_modes_optimise() {
-    need gringo clasp clingo python3
-    "$python" "$here/solver_modes.py" optimise "$program" "$examples" || failures=$((failures + 1))
-}
-
-case_modes_reason() {
-    need gringo clasp clingo python3
-    "$python" "$here/solver_modes.py" reason "$program" "$examples" || failures=$((failures + 1))
-}
+case_modes_enumerate_clingo() { modes enumerate clingo; }
+case_modes_enumerate_clasp() { modes enumerate clasp; }
+case_modes_optimise_clingo() { modes optimise clingo; }
+case_modes_optimise_clasp() { modes optimise clasp; }
+case_modes_reason_clingo() { modes reason clingo; }
+case_modes_reason_clasp() { modes reason clasp; }
 
 # model_lines FILE: the distinct model lines of a report (all but its last
 # line, the status), each with its atoms sorted, in sorted order.
@@ -463,7 +461,8 @@ case_quiet_stats() {
                 solve "$solver" "$file" 0 -V0 --stats $extra
                 as_reference "$solver $file -V0 --stats $extra" "$filter"
                 head -c "$(wc -c <"$work/models")" "$work/out" >"$work/prefix"
-                same "$solver $file -V0 --stats $extra: the models first" "$(cat "$work/models")"$'\n' "$work/prefix"
+                cmp -s "$work/models" "$work/prefix" ||
+                    fail "$solver $file -V0 --stats $extra: the report does not start with the models of -V0"
             done
         done
     done
@@ -478,9 +477,9 @@ case_stream_head() {
     clingo "$endless" 3 -V0 | head -n 3 >"$work/first" || true
     "$python" "$reference" pick <"$work/first" >"$work/expected" 2>/dev/null || true
     local start=$SECONDS status=0
-    timeout -s KILL 20 bash -c 'clingo "$1" 0 -V0 | "$2" --stream pick | head -n 3' _ \
+    timeout -s KILL 15 bash -c 'clingo "$1" 0 -V0 | "$2" --stream pick | head -n 3' _ \
         "$endless" "$program" >"$work/out" || status=$?
-    [ "$status" -ne 137 ] || fail "the pipeline did not end within 20 seconds"
+    [ "$status" -ne 137 ] || fail "the pipeline did not end within 15 seconds"
     [ $((SECONDS - start)) -le 10 ] || fail "the pipeline took $((SECONDS - start)) seconds"
     same "the first three lines" "$(head -n 3 "$work/expected")"$'\n' "$work/out"
 }

@@ -11,11 +11,13 @@ run them in, checked twice:
   consequence lines and the statistics of the text output add no line
   and lose none, whatever the verbosity.
 
-    solver_modes.py GROUP ANSWERFILTER EXAMPLES
+    solver_modes.py GROUP TOOL ANSWERFILTER EXAMPLES
 
-GROUP is one of the run_* functions below, without the prefix. Exits 0
+GROUP is one of the run_* functions below, without the prefix, and TOOL
+clingo (`clingo P 0 ...`) or clasp (`gringo P | clasp 0 ...`). Exits 0
 when every combination passes, 1 when one fails (each failure names the
-solver command and the answerfilter options), 2 on a usage error.
+solver command and the answerfilter options; the first few are shown in
+full), 2 on a usage error.
 """
 import json
 import os
@@ -28,7 +30,7 @@ import expected_report as ref  # noqa: E402
 # The verbosities: the solver's full output (banner, answer headers,
 # statistics) and -V0 (models, costs and the status line alone).
 VERBOSITIES = ([], ["-V0"])
-TOOLS = ("clingo", "clasp")
+SHOWN_FAILURES = 25
 STATUS_LINES = {"SATISFIABLE": "ANSWER SET FOUND", "UNSATISFIABLE": "INCONSISTENT",
                 "OPTIMUM FOUND": "OPTIMUM FOUND"}
 
@@ -137,37 +139,40 @@ def check_models(label, run, models, result, af_options, filter_list, unordered)
                         f"  expected: {expected!r}\n  actual:   {actual!r}")
 
 
-def matrix(program, examples, runs, af_option_sets, models_comparable):
-    """Runs every (program, filters, solver options) of RUNS through both
-    tools at both verbosities. models_comparable(solver options, answerfilter
+def matrix(tool, program, examples, runs, af_option_sets, models_comparable):
+    """Runs every (program, filters, solver options) of RUNS through the
+    tool at both verbosities. models_comparable(solver options, answerfilter
     options) says whether the JSON models are the ones the text run printed
     ("ordered"), the same set ("unordered") or may differ (None: with
     several threads an optimisation or consequence run finds its own way)."""
     for file, filters, option_sets in runs:
         path = os.path.join(examples, file)
-        for tool in TOOLS:
-            for options in option_sets:
-                models, result = witnesses(tool, path, options)
-                for verbosity in VERBOSITIES:
-                    label = command(tool, path, verbosity + options)
-                    text = solve(tool, path, verbosity + options)
-                    for af_options in af_option_sets:
-                        how = models_comparable(options, af_options)
-                        for filter_list in filters:
-                            run, error = check_reference(label, program, text, af_options, filter_list)
-                            if error:
-                                failures.append(f"{label}: the reading finds a syntax error")
-                            if how is not None:
-                                check_models(label, run, models, result, af_options,
-                                             filter_list, how == "unordered")
-                        check_queries(label, program, text, af_options, filters[0])
-                    # on complete input a streamed report is the same bytes
-                    plain = answerfilter(program, [filters[0]], text)
-                    streamed = answerfilter(program, ["--stream", filters[0]], text)
-                    if streamed.stdout != plain.stdout or streamed.returncode != plain.returncode:
-                        failures.append(f"{label} | answerfilter --stream {filters[0]!r}: "
-                                        f"differs from the report without --stream\n"
-                                        f"  without: {plain.stdout!r}\n  with:    {streamed.stdout!r}")
+        for options in option_sets:
+            models, result = witnesses(tool, path, options)
+            for verbosity in VERBOSITIES:
+                if verbosity and "--stats" in options:
+                    # after -V0, statistics are lines of their own (the
+                    # quiet_stats case of pipeline.sh)
+                    continue
+                label = command(tool, path, verbosity + options)
+                text = solve(tool, path, verbosity + options)
+                for af_options in af_option_sets:
+                    how = models_comparable(options, af_options)
+                    for filter_list in filters:
+                        run, error = check_reference(label, program, text, af_options, filter_list)
+                        if error:
+                            failures.append(f"{label}: the reading finds a syntax error")
+                        if how is not None:
+                            check_models(label, run, models, result, af_options,
+                                         filter_list, how == "unordered")
+                    check_queries(label, program, text, af_options, filters[0])
+                # on complete input a streamed report is the same bytes
+                plain = answerfilter(program, [filters[0]], text)
+                streamed = answerfilter(program, ["--stream", filters[0]], text)
+                if streamed.stdout != plain.stdout or streamed.returncode != plain.returncode:
+                    failures.append(f"{label} | answerfilter --stream {filters[0]!r}: "
+                                    f"differs from the report without --stream\n"
+                                    f"  without: {plain.stdout!r}\n  with:    {streamed.stdout!r}")
 
 
 def check_queries(label, program, text, af_options, filter_list):
@@ -182,7 +187,7 @@ def check_queries(label, program, text, af_options, filter_list):
         check_reference(label, program, text, af_options, filter_list, query)
 
 
-def run_enumerate(program, examples):
+def run_enumerate(tool, program, examples):
     """All models, no costs: --optimal then lets every model count, --last
     keeps the last one."""
     runs = [
@@ -197,10 +202,10 @@ def run_enumerate(program, examples):
             return "ordered"
         return "unordered" if not af_options else None
 
-    matrix(program, examples, runs, [[], ["--optimal"], ["--last"]], comparable)
+    matrix(tool, program, examples, runs, [[], ["--optimal"], ["--last"]], comparable)
 
 
-def run_optimise(program, examples):
+def run_optimise(tool, program, examples):
     """Optimisation, one priority and two: every model found with its
     cost, the least ones, the last one."""
     modes = [["--opt-mode=opt"], ["--opt-mode=optN"]]
@@ -219,10 +224,10 @@ def run_optimise(program, examples):
             return "unordered"
         return None
 
-    matrix(program, examples, runs, [[], ["--optimal"], ["--last"]], comparable)
+    matrix(tool, program, examples, runs, [[], ["--optimal"], ["--last"]], comparable)
 
 
-def run_reason(program, examples):
+def run_reason(tool, program, examples):
     """Brave and cautious consequences: one answer set per step, the final
     consequences the last."""
     modes = [["--enum-mode=brave"], ["--enum-mode=cautious"]]
@@ -238,16 +243,22 @@ def run_reason(program, examples):
             return "ordered"
         return "ordered" if af_options == ["--last"] else None
 
-    matrix(program, examples, runs, [[], ["--last"]], comparable)
+    matrix(tool, program, examples, runs, [[], ["--last"]], comparable)
 
 
 def main():
-    if len(sys.argv) != 4 or f"run_{sys.argv[1]}" not in globals():
-        sys.stderr.write("usage: solver_modes.py enumerate|optimise|reason ANSWERFILTER EXAMPLES\n")
+    if (len(sys.argv) != 5 or f"run_{sys.argv[1]}" not in globals()
+            or sys.argv[2] not in ("clingo", "clasp")):
+        sys.stderr.write("usage: solver_modes.py enumerate|optimise|reason clingo|clasp "
+                         "ANSWERFILTER EXAMPLES\n")
         return 2
-    globals()[f"run_{sys.argv[1]}"](sys.argv[2], sys.argv[3])
-    for failure in failures:
+    globals()[f"run_{sys.argv[1]}"](sys.argv[2], sys.argv[3], sys.argv[4])
+    for failure in failures[:SHOWN_FAILURES]:
         print(f"FAIL: {failure}", file=sys.stderr)
+    for failure in failures[SHOWN_FAILURES:]:
+        print(f"FAIL: {failure.splitlines()[0]}", file=sys.stderr)
+    if failures:
+        print(f"{len(failures)} checks failed", file=sys.stderr)
     return 1 if failures else 0
 
 
