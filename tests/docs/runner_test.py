@@ -135,7 +135,7 @@ def case_skips(args):
            "the command that needs the tool, and the rest of its block, are skipped", output)
     expect(re.search(r"^ok .*skips\.md:11: \$ echo still runs \(ran\)$", output, re.M),
            "the next block runs", output)
-    expect("SKIPPED: no-such-document.md: no such document" in output,
+    expect(re.search(r"^SKIPPED: \S*no-such-document\.md: no such document$", output, re.M),
            "a missing document is named", output)
     # A failure elsewhere outweighs the skips.
     status, output = run(args, [os.path.join(FIXTURES, "skips.md"),
