@@ -25,7 +25,9 @@ runs with `bash -c` under `set -o pipefail` and `shopt -s failglob`, so a
 failing stage of a pipe, an unquoted `Edge[2]` and an open quote `P'` all
 fail. A command passes when it exits with 0, or with 141 (SIGPIPE: a writer
 whose reader, such as `head`, stopped early), and in a console block when
-its output is the one shown, byte for byte.
+its output is the one shown, byte for byte. gringo, clasp and clingo end
+with 10, 20 or 30 when they succeed (a model found, none exists, the search
+complete); their shell functions turn these into 0.
 
 Some commands cannot run inside a test: they build or test the project
 again, need root or the network, or take many minutes. These are shell
@@ -230,6 +232,18 @@ __docs_shadow() {
     [ "$status" = 3 ] || return "$status"
     shift; command "$name" "$@"
 }
+# The solvers end with 10 (a model found), 20 (none exists) or 30 (models
+# found, search complete) when they succeed; under pipefail these would fail
+# every pipeline that shows them.
+__docs_solver() {
+    command "$@"
+    local status=$?
+    case $status in 10|20|30) return 0 ;; esac
+    return "$status"
+}
+gringo() { __docs_solver gringo "$@"; }
+clasp() { __docs_solver clasp "$@"; }
+clingo() { __docs_solver clingo "$@"; }
 sudo() {
     __docs_check sudo "$@" || return
     while [[ $1 == -* ]]; do shift; done

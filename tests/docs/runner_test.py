@@ -46,12 +46,12 @@ FAILS = {
 }
 
 
-def run(args, documents, extra=()):
+def run(args, documents, extra=(), env=None):
     source, factconv, answerfilter = args
     proc = subprocess.run([sys.executable, RUNNER, "--source", source,
                            "--program", f"factconv={factconv}",
                            "--program", f"answerfilter={answerfilter}", *extra, *documents],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, env=env)
     return proc.returncode, proc.stdout + proc.stderr
 
 
@@ -126,6 +126,27 @@ def case_timeout(args):
         expect(status == 1 and "still running after 1" in output, "a slow command fails", output)
 
 
+def case_solver_status(args):
+    """A solver's own statuses of success (10, 20, 30) pass under pipefail;
+    its error status does not. A stand-in clasp prints one model."""
+    with tempfile.TemporaryDirectory() as folder:
+        fake = os.path.join(folder, "clasp")
+        with open(fake, "w") as f:
+            f.write("#!/bin/sh\nprintf 'p(1) q\\nSATISFIABLE\\n'\nexit \"$1\"\n")
+        os.chmod(fake, 0o755)
+        doc = os.path.join(folder, "solver.md")
+        with open(doc, "w") as f:
+            f.write("```console\n"
+                    "$ clasp 10 | answerfilter p\np(1). \nANSWER SET FOUND\n"
+                    "$ clasp 30 | answerfilter p\np(1). \nANSWER SET FOUND\n"
+                    "$ clasp 65 | answerfilter p\np(1). \nANSWER SET FOUND\n"
+                    "```\n")
+        env = dict(os.environ, PATH=folder + os.pathsep + os.environ["PATH"])
+        status, output = run(args, [doc], env=env)
+        expect(status == 1 and sorted(reports(output)) == [8], "only the status 65 fails", output)
+        expect("exit status 65" in output, "the solver's error status is shown", output)
+
+
 def case_skips(args):
     status, output = run(args, [os.path.join(FIXTURES, "skips.md"), "no-such-document.md"],
                          ["--optional-tool", "docs-missing-tool"])
@@ -149,6 +170,7 @@ CASES = {
     "fails": case_fails,
     "apt_fallback": case_apt_fallback,
     "timeout": case_timeout,
+    "solver_status": case_solver_status,
     "skips": case_skips,
 }
 
