@@ -107,14 +107,16 @@ def case_fails(args, extra=()):
                    f"line {number} ({label}) says {pattern}", found[number])
     expect(not re.search(r"package gringo|gringo is neither", output),
            "a known package is not reported", output)
+    return output
 
 
 def case_apt_fallback(args):
-    """Without apt's package lists, package names are checked against
-    .ci/packages and what is installed."""
+    """Without apt's package lists, package names are checked against what
+    is installed and .ci/packages: the same lines fail."""
     with tempfile.TemporaryDirectory() as empty:
-        case_passes(args, ["--apt-lists", empty])
-        case_fails(args, ["--apt-lists", empty])
+        output = case_fails(args, ["--apt-lists", empty])
+    expect("no-such-package-xyz is neither installed nor in .ci/packages" in output,
+           "the package lists were not read", output)
 
 
 def case_timeout(args):
@@ -159,9 +161,12 @@ def case_skips(args):
     expect(re.search(r"^SKIPPED: \S*no-such-document\.md: no such document$", output, re.M),
            "a missing document is named", output)
     # A failure elsewhere outweighs the skips.
-    status, output = run(args, [os.path.join(FIXTURES, "skips.md"),
-                                os.path.join(FIXTURES, "fails.md")],
-                         ["--optional-tool", "docs-missing-tool"])
+    with tempfile.TemporaryDirectory() as folder:
+        failing = os.path.join(folder, "failing.md")
+        with open(failing, "w") as f:
+            f.write("```sh\nfalse\n```\n")
+        status, output = run(args, [os.path.join(FIXTURES, "skips.md"), failing],
+                             ["--optional-tool", "docs-missing-tool"])
     expect(status == 1, "a failure is not hidden by a skip", output)
 
 
