@@ -23,7 +23,8 @@ of a block run in order in that folder, so a later one reads what an earlier
 one wrote, and a `cd` carries over to the next command of the block. Each
 runs with `bash -c` under `set -o pipefail` and `shopt -s failglob`, so a
 failing stage of a pipe, an unquoted `Edge[2]` and an open quote `P'` all
-fail. A command passes when it exits with 0, or with 141 (SIGPIPE: a writer
+fail. A command that runs longer than --timeout (60 s) fails. It passes
+when it exits with 0, or with 141 (SIGPIPE: a writer
 whose reader, such as `head`, stopped early), and in a console block when
 its output is the one shown, byte for byte. gringo, clasp and clingo end
 with 10, 20 or 30 when they succeed (a model found, none exists, the search
@@ -47,7 +48,7 @@ command is not compared):
                        CMake's own is named in the project's CMake files; DIR
                        is created
   cmake --build DIR    every --target is a target of the project's CMake files
-  cmake --install DIR  nothing more
+  cmake --install DIR  nothing more (cmake -E and --version run)
   ctest ARGS           every -L/-LE label is a label of the project's tests
   bash SCRIPT          for bench/run.sh, fuzz/run.sh, .ci/run and .ci/setup:
                        `bash -n SCRIPT` (they run for minutes, or install);
