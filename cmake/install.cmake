@@ -1,5 +1,5 @@
-# Install rules for the two programs and their manual pages, the Debian
-# package built from them by CPack, and the check that the pages render.
+# Install rules for the two programs and their manual pages, and the Debian
+# package built from them by CPack. The pages' checks are in tests/docs.
 
 include(GNUInstallDirs)
 
@@ -10,26 +10,6 @@ foreach(program factconv answerfilter)
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
-
-# The manual pages are checked whether or not the programs are built: groff
-# must render them without a single warning. Where a program is built, its
-# --help must fit on a screen and name nothing its page leaves out.
-if(FACTBRIDGE_TESTS)
-  add_test(NAME docs.manpages
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/docs/render_manpages.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR}/docs/factconv.1
-                   ${CMAKE_CURRENT_SOURCE_DIR}/docs/answerfilter.1)
-  set_tests_properties(docs.manpages PROPERTIES LABELS docs SKIP_RETURN_CODE 77)
-  foreach(program factconv answerfilter)
-    if(TARGET ${program})
-      add_test(NAME docs.${program}_help
-               COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/docs/help_in_manpage.sh
-                       $<TARGET_FILE:${program}>
-                       ${CMAKE_CURRENT_SOURCE_DIR}/docs/${program}.1)
-      set_tests_properties(docs.${program}_help PROPERTIES LABELS docs SKIP_RETURN_CODE 77)
-    endif()
-  endforeach()
-endif()
 
 # Debian package: `make package` (cpack -G DEB in the build folder).
 set(CPACK_PACKAGE_NAME factbridge)
