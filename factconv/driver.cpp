@@ -144,8 +144,9 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
         return kExitFailure;
     }
     out.truncateFirst = true;
-    std::string error, warning;
-    int status = convertStream(fdReader(inFd), decl, out, error, warning);
+    std::string error;
+    std::vector<std::string> warnings;
+    int status = convertStream(fdReader(inFd), decl, out, error, warnings);
     if (status != kExitOk) {
         // The scanner's own messages stand alone, without the program name.
         (void)writeAll(2, error);
@@ -159,7 +160,7 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
         report(outputPath, std::strerror(written ? errno : out.error));
         return kExitFailure;
     }
-    if (!warning.empty()) report(warning);
+    for (const std::string& warning : warnings) report(warning);
     return kExitOk;
 }
 
