@@ -43,6 +43,12 @@ std::string wordList(const std::vector<std::string>& words) {
     return s;
 }
 
+std::string lines(const std::vector<std::string>& warnings) {
+    std::string s;
+    for (const std::string& w : warnings) s += printable(w) + "\n";
+    return s;
+}
+
 // Converts facts at every block size and compares each result with the
 // reference, field by field. Returns false at the first difference.
 bool matchesReference(const std::string& facts, const std::vector<std::string>& words,
@@ -51,12 +57,12 @@ bool matchesReference(const std::string& facts, const std::vector<std::string>& 
     for (size_t block : blockSizes) {
         ConvertResult got = convertFacts(facts, words, block);
         if (got.status == want.status && got.error == want.error && got.structure == want.structure &&
-            got.warning == want.warning)
+            got.warnings == want.warnings)
             continue;
         ADD_FAILURE() << "block size " << block << "\nwords: " << wordList(words)
                       << "\nfacts: " << printable(facts) << "\nstatus " << got.status << ", reference "
                       << want.status << "\nerror   : " << got.error << "\nreference: " << want.error
-                      << "\nwarning  : " << printable(got.warning) << "\nreference: " << printable(want.warning)
+                      << "\nwarnings :\n" << lines(got.warnings) << "reference:\n" << lines(want.warnings)
                       << "\nstructure:\n" << printable(got.structure) << "\nreference:\n"
                       << printable(want.structure);
         return false;
@@ -221,19 +227,25 @@ TEST(Reference, TermFiles) {
     int failures = 0;
     // What the files reached, so that a change of the generator cannot
     // quietly stop covering a rule.
-    int warnings = 0, cutWarnings = 0, usageErrors = 0, negated = 0, strings = 0;
+    int warnings = 0, cutWarnings = 0, usageErrors = 0, negated = 0, strings = 0, rules = 0, openAtoms = 0;
     for (int i = 0; i < 4000 && failures < 5; ++i) {
         std::string facts = factFile(d, true);
         std::vector<std::string> words = vocabulary(d);
         if (!matchesReference(facts, words)) ++failures;
         ReferenceResult r = referenceConvert(facts, words);
-        warnings += !r.warning.empty();
-        cutWarnings += r.warning.ends_with("...");
+        for (const std::string& w : r.warnings) {
+            warnings += w.find("compound") != std::string::npos;
+            cutWarnings += w.ends_with("...");
+            rules += w.find(" rule") != std::string::npos;
+            openAtoms += w.starts_with("line ");
+        }
         usageErrors += r.status == 1;
         negated += r.structure.find("\n-P = {") != std::string::npos;
         strings += r.structure.find('"') != std::string::npos;
     }
     EXPECT_GT(warnings, 100);
+    EXPECT_GT(rules, 100);
+    EXPECT_GT(openAtoms, 100);
     EXPECT_GT(cutWarnings, 10);
     EXPECT_GT(usageErrors, 10);
     EXPECT_GT(negated, 10);
