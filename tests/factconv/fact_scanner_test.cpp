@@ -208,7 +208,8 @@ TEST(Scanner, ReadingRulesAcrossReads) {
     const std::string body = "p(a;b,c). %* x(1). *% :- q(1). r(1) :- s. t(2;3).\n";
     for (size_t pad = 4093 - body.size() - 4; pad < 4093; ++pad) {
         SCOPED_TRACE("pad " + std::to_string(pad));
-        std::string input = "%" + std::string(pad, ' ') + "\n" + body;
+        std::string input(1, '%');
+        input.append(pad, ' ').append("\n").append(body);
         for (size_t block : {size_t{7}, size_t{4093}}) {
             SCOPED_TRACE("block size " + std::to_string(block));
             EXPECT_EQ(scanAndDump(input, {"P", "Q", "R", "S", "T", "X"}, block), "P: (A), (B, C)\nT: (2), (3)\n");

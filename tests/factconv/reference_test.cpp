@@ -94,7 +94,9 @@ const char* const kTermArgs[] = {
     "-a", "-3", "-007", "a'", "x''", "-b'", "-3..5", "-5..-1", "1..-2", "1..5'", "-", "'", "- a", "--3",
     "-_x", "\"a b\"", "\"x\\\"y\"", "\"\\\\\"", "\"\"", "\"a)b\"", "\"(\"", "\"%\"", "\"\\n\"", "\"a\\",
     "\"open", "#inf", "#sup", "#infx", "#sup'", "#", "#in", "f(a)", "(1,2)", "()", "(a,)", "g(h(\"x)\"))",
-    "f(-1,\"a b\")", "(((a)))", "%", "% x", "'a", "a-b", "\"\x01\x7f\"", "\"é\"", "-\"s\"", "(\"\n\")"};
+    "f(-1,\"a b\")", "(((a)))", "%", "% x", "'a", "a-b", "\"\x01\x7f\"", "\"é\"", "-\"s\"", "(\"\n\")",
+    // Pools, comments between the tokens, a minus before an underscore.
+    ";", "a;b", "a ; b,c", ";;", "\"x;y\"", "f(a;b)", "%* c *%", "%*)*%", "%* ;x\n*%", "% ;)\n", "%*", "-_c", "1..2;3"};
 const char* const kOldBetween[] = {", ", ",", ",\n", " , ", ",\r\n", "\t,"};
 const char* const kOldAfter[] = {".\n", ". ", ".", ".\r\n", "\n", ".  \n"};
 const std::string kOldNoise[] = {"% comment p(a) q(b)\n", "%\n", "% x\r\n", "Xfoo(a).\n", "_bar(b). ", "9baz(d).\n",
@@ -103,7 +105,12 @@ const std::string kOldNoise[] = {"% comment p(a) q(b)\n", "%\n", "% x\r\n", "Xfo
 const std::string kOldBytes = "ABXZ019_.,;:!?&*+/=<>[]{}|~` \t\n\r\x01\x7f\x80\xc3\xff\0"s;
 const char* const kTermNoise[] = {"#show p/1.\n", "#const n=3.\n", "#show.", "#inf", "\"skipped (x) \" ", "\"open\n",
                                   "q", "q.", "q\n", "r ", "-r.", "- p(a)", "--s(b)", "'", "\"", "(", "p'.\n",
-                                  "% no line end", "#directive without end", "a'b(c). ", "\\", "\x7f", "\t\r\n", "x :- y(a).\n"};
+                                  "% no line end", "#directive without end", "a'b(c). ", "\\", "\x7f", "\t\r\n", "x :- y(a).\n",
+                                  // Statements that are no facts, block comments, stray full stops.
+                                  ":-assign(b,red).\n", "a:-b,c(d).\n", ":~ w(x). [1@1,y]\n", ":~w(x).\n[\"]\"]", "{c(1)}.\n",
+                                  "1{d;e}2.\n", "f;g.\n", "h|i(j).\n", "#count{X:k(X)}=1.\n", "m:-2<=#sum{1:n}.\n",
+                                  "q :- #false, r.", "p(a) :- ", ":", ":-", ";", "|", "{", "%* p(x). *%", "%*\n:- q(y).\n*%",
+                                  "%* open", "%**%", "*%", ". ", "..", "#minimize{1:p}.\n"};
 const char* const kSpaceBeforeParen[] = {"", "", "", " ", "\n", "\r\n", "\t ", "  \n "};
 
 // Words, strings and compound arguments longer than the short cuts of the
@@ -204,6 +211,10 @@ TEST(Reference, EdgesOfTheTermRules) {
         "-p\n\t(x). -q. -\nr(y).", "p(1..2x, 1.., ..2, 1...2, 1..2..3).", "p(\"\\\n\").", "p(\"\"\"\").",
         "p(a)q(b)r", "P(a). _p(b). 9p(c). \xc3\x84(d).", "p(A'b, 'a, a'', _', -_a, -A).",
         "p(\x7f\"\x01\", (\r\n)).", "p(a) % p(b)", "p(a). # p(b)", "q\n\n\n", "-", "-p", "p(", "\"",
+        "p(a;b;). q(;). p((1,2);3). p(f(a;b)).", "p %*x*% (a). q % x\n(b). r %* open", "p(a %*\n;*% ;b % ;\n)",
+        "%*%p(1).*% %*%*% q. %* *%% r.\ns.", ":~ p(1). [1@1]\nq(2). :~ r. \n [\"]\", s] t. :~ u. [", "a :- b(\n",
+        "#count{p(1)}. #sum+{1}. #min. #max:p. #counter p. #countx. p :- #sup. q", "1{p(a)}. p(b). {. }. p(c)|. p(d);",
+        "p(-_c, - _c, -_, _). p(1..2;3..4).", "p. q ..: r.. s... t.", "\n\n  p(1\r\n\n", std::string(5000, '\n') + "p(",
     };
     const std::vector<std::string> words = {"P", "Q", "R", "S", "T", "A", "-A", "B", "-B", "P'",
                                             "P''", "-P'", "P'1", "-P", "-Q", "-R", "Ab", "Ab[1]..[P]"};
