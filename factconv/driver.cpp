@@ -38,11 +38,13 @@ constexpr std::string_view kUsage =
     "\n"
     "Every atom name and argument word gets a capital first letter: declare\n"
     "Edge for edge(a,b), and a negated name with its minus: -P for -p(a).\n"
-    "INPUTFILE holds facts, not rules (e.g. the output of gringo --text).\n"
     "Arguments are words (a, -a, p'), numbers (-3), ranges (1..5), strings\n"
-    "(\"a b\") and #inf, #sup. A name not followed by ( is an atom without\n"
-    "arguments (q.). A fact with a nested term or tuple is skipped with a\n"
-    "warning. % comments and # directives run to the end of the line.\n"
+    "(\"a b\") and #inf, #sup; p(a;b) is the two facts p(a) and p(b). A name\n"
+    "not followed by ( is an atom without arguments (q.). Skipped with a\n"
+    "warning: facts with a nested term or tuple, statements that are not\n"
+    "facts (with :-, :~, a choice, a disjunction or an aggregate), and an\n"
+    "atom left open at the end. Comments: % to the end of the line, %* to *%;\n"
+    "# directives to the end of the line.\n"
     "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
 
