@@ -15,13 +15,17 @@ enum ByteClass : unsigned char {
     kQuote,       // " starts a string
     kBackslash,   // \ escapes the next byte of a string
     kHash,        // # starts a directive, or #inf and #sup
-    kPercent,     // % starts a comment
+    kPercent,     // % starts a comment, %* a block comment
     kOpen,        // (
     kClose,       // )
     kDot,         // . as in the range 1..5
     kBlank,       // space and tab
     kLineEnd,     // LF and CR
     kOtherSpace,  // vertical tab and form feed: blanks only to the number reader
+    kColon,       // : of :- and :~, which make a statement a rule
+    kSemicolon,   // ; between pool alternatives in an atom, a disjunction outside
+    kBar,         // | of a disjunction
+    kBrace,       // { of a choice or an aggregate
     kZero,        // the zero byte, which also marks the end of the bytes read
 };
 
@@ -44,6 +48,10 @@ inline constexpr std::array<ByteClass, 256> kByteClass = [] {
     table['\t'] = kBlank;
     table['\n'] = kLineEnd;
     table['\r'] = kLineEnd;
+    table[':'] = kColon;
+    table[';'] = kSemicolon;
+    table['|'] = kBar;
+    table['{'] = kBrace;
     table['\v'] = kOtherSpace;
     table['\f'] = kOtherSpace;
     table[0] = kZero;

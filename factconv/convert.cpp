@@ -7,24 +7,34 @@
 
 namespace {
 
-// The warning for `count` dropped facts, the first of which reads `first`:
-// control bytes become blanks so that the line stays one line, and a long
-// fact is cut, since one line of a terminal should show it.
-std::string compoundWarning(uint64_t count, std::string_view first) {
+// A statement as a warning shows it: control bytes become blanks so that
+// the line stays one line, and a long one is cut, since one line of a
+// terminal should show it.
+std::string shown(std::string_view text) {
     constexpr size_t kShown = 80;
-    std::string text(first.substr(0, kShown));
-    for (char& c : text) {
+    std::string line(text.substr(0, kShown));
+    for (char& c : line) {
         if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
     }
-    if (first.size() > kShown) text += "...";
-    if (count == 1) return "1 fact with compound arguments skipped: " + text;
-    return std::to_string(count) + " facts with compound arguments skipped, the first: " + text;
+    if (text.size() > kShown) line += "...";
+    return line;
+}
+
+// "1 WHAT skipped: TEXT" or "N WHATs skipped, the first: TEXT".
+std::string skipped(uint64_t count, std::string_view one, std::string_view many, std::string_view first) {
+    if (count == 1) return "1 " + std::string(one) + " skipped: " + shown(first);
+    return std::to_string(count) + " " + std::string(many) + " skipped, the first: " + shown(first);
+}
+
+std::string openAtomWarning(uint64_t line, uint64_t bytes) {
+    return "line " + std::to_string(line) + ": atom without a closing parenthesis skipped, " +
+           std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " from its name to the end of the input";
 }
 
 }  // namespace
 
 int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
-                  std::string& error, std::string& warning) {
+                  std::string& error, std::vector<std::string>& warnings) {
     RelationStore store = makeStore(decl);
     ScanSummary scan;
     {
@@ -38,7 +48,11 @@ int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
     }
     finishAtoms(store);
     writeStructure(out, decl, store);
-    if (scan.compoundFacts > 0) warning = compoundWarning(scan.compoundFacts, scan.firstCompound);
+    if (scan.compoundFacts > 0)
+        warnings.push_back(skipped(scan.compoundFacts, "fact with compound arguments",
+                                   "facts with compound arguments", scan.firstCompound));
+    if (scan.rules > 0) warnings.push_back(skipped(scan.rules, "rule", "rules", scan.firstRule));
+    if (scan.openAtom) warnings.push_back(openAtomWarning(scan.openAtomLine, scan.openAtomBytes));
     return kExitOk;
 }
 
@@ -53,7 +67,7 @@ ConvertResult convertFacts(std::string_view facts, const std::vector<std::string
     }
     OutputBuffer out;
     result.status =
-        convertStream(memoryReader(facts, blockSize), decl, out, result.error, result.warning);
+        convertStream(memoryReader(facts, blockSize), decl, out, result.error, result.warnings);
     if (result.status == kExitOk) result.structure = outputText(out);
     return result;
 }

@@ -18,15 +18,18 @@ struct ConvertResult {
     std::string structure;  // the bytes of the structure file
     int status = kExitOk;
     std::string error;      // the message of a status other than kExitOk
-    std::string warning;    // the compound-fact warning without "factconv: " and without "\n"; empty when none
+    // The warning lines, each without "factconv: " and without "\n": skipped
+    // compound facts, skipped rules, an atom open at the end, in that order.
+    std::vector<std::string> warnings;
 };
 
 // Scans the facts of reader and writes the structure of decl into out.
 // Returns kExitOk, or kExitFailure with the scanner's message in error. On
-// success warning says which facts were dropped for compound arguments, or
-// is empty; the caller prints it once the structure is safely written.
+// success warnings holds what was skipped, one line each (see
+// ConvertResult); the caller prints them once the structure is safely
+// written.
 int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
-                  std::string& error, std::string& warning);
+                  std::string& error, std::vector<std::string>& warnings);
 
 // Converts facts for the declaration words, reading them in blocks of blockSize bytes.
 ConvertResult convertFacts(std::string_view facts, const std::vector<std::string>& words,

@@ -39,11 +39,13 @@ constexpr std::string_view kUsage =
     "\n"
     "Every atom name and argument word gets a capital first letter: declare\n"
     "Edge for edge(a,b), and a negated name with its minus: -P for -p(a).\n"
-    "INPUTFILE holds facts, not rules (e.g. the output of gringo --text).\n"
     "Arguments are words (a, -a, p'), numbers (-3), ranges (1..5), strings\n"
-    "(\"a b\") and #inf, #sup. A name not followed by ( is an atom without\n"
-    "arguments (q.). A fact with a nested term or tuple is skipped with a\n"
-    "warning. % comments and # directives run to the end of the line.\n"
+    "(\"a b\") and #inf, #sup; p(a;b) is the two facts p(a) and p(b). A name\n"
+    "not followed by ( is an atom without arguments (q.). Skipped with a\n"
+    "warning: facts with a nested term or tuple, statements that are not\n"
+    "facts (with :-, :~, a choice, a disjunction or an aggregate), and an\n"
+    "atom left open at the end. Comments: % to the end of the line, %* to *%;\n"
+    "# directives to the end of the line.\n"
     "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
 
@@ -132,10 +134,11 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
     OutputBuffer out;
     out.fd = file.fd;
     out.truncateFirst = file.truncateFirst;
-    std::string error, warning;
+    std::string error;
+    std::vector<std::string> warnings;
     int status;
     try {
-        status = convertStream(fdReader(inFd), decl, out, error, warning);
+        status = convertStream(fdReader(inFd), decl, out, error, warnings);
     } catch (...) {
         discardOutput(file);
         throw;
@@ -158,7 +161,7 @@ int convertFiles(const char* inputPath, const char* outputPath, const Declaratio
         report(outputPath, std::strerror(failure));
         return kExitFailure;
     }
-    if (!warning.empty()) report(warning);
+    for (const std::string& warning : warnings) report(warning);
     return kExitOk;
 }
 

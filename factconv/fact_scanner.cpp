@@ -1,10 +1,13 @@
 // Longest-match scanning of facts over a growing buffer, block by block.
 //
 // Two conditions: between atoms (INITIAL) and inside an atom's argument list
-// (ARGS). An atom is kept in the buffer from the first byte of its name to
-// its closing ")", so that its texts can be handed over as views and its
-// first bytes quoted when it is dropped; between atoms only the token being
-// matched is kept, so a long comment or directive costs no memory.
+// (ARGS). Atoms are gathered by statement: a statement runs to its full
+// stop, and only then is it known whether it is a fact (its atoms go to the
+// store) or a rule, a constraint, a choice, a disjunction or an aggregate
+// (all of it is dropped, its head too). So a statement is kept in the
+// buffer from its first byte to its full stop, its atoms as offsets into
+// it; between statements only the token being matched is kept, so a long
+// comment or directive there costs no memory.
 #include "fact_scanner.h"
 
 #include <algorithm>
@@ -17,10 +20,21 @@
 #include "byte_class.h"
 #include "page_array.h"
 
-// Offsets of one argument text from the start of its atom.
+// Offsets of one argument text from mark.
 struct ArgSpan {
     size_t begin;
     size_t end;
+};
+
+// One complete atom of the statement in progress, in offsets from mark. A
+// pool gives one per alternative, all with the same name and end.
+struct PendingAtom {
+    size_t begin;      // first byte of the name
+    size_t nameEnd;
+    size_t end;        // behind its ")"
+    size_t firstArg;   // its arguments: args[firstArg, lastArg)
+    size_t lastArg;
+    bool compound;     // it has a nested term or tuple
 };
 
 struct Scanner {
@@ -30,17 +44,22 @@ struct Scanner {
     PageArray<char> buffer;
     size_t pos = 0;    // next byte to match
     size_t lim = 0;    // end of the bytes read so far
-    size_t mark = 0;   // first byte still needed: the atom or token in progress
+    size_t mark = 0;   // first byte still needed: the statement or token in progress
     uint64_t base = 0; // input offset of buffer[0]
+    uint64_t linesBefore = 0;  // line ends of the input before buffer[0]
     // No '"' before this input offset starts a string: a string that found
     // no closing quote before its line ended fails for every '"' it passed
     // too, so none of them searches again.
     uint64_t noStringBefore = 0;
     bool atEnd = false;
-    // The atom in progress, in offsets from mark.
-    size_t nameEnd = 0;
+    // The statement in progress: begun at mark once a byte of it (not a
+    // blank, line end or comment) was seen.
+    bool begun = false;
+    bool rule = false;  // it holds a mark of something that is not a fact
+    bool weak = false;  // it holds ":~", whose weight follows the full stop
+    std::vector<PendingAtom> atoms;
     std::vector<ArgSpan> args;
-    std::vector<std::string_view> views;  // its texts, for addAtom
+    std::vector<std::string_view> views;  // one atom's texts, for addAtom
     ScanSummary summary;
 };
 
@@ -49,7 +68,8 @@ void ScannerDeleter::operator()(Scanner* scanner) const { delete scanner; }
 namespace {
 
 // Classes that start a token in each condition; every other byte is
-// skipped in one tight loop.
+// skipped in one tight loop. Between statements every byte but a blank or
+// a line end begins the next statement, so its text can be quoted whole.
 constexpr std::array<bool, 256> startsIn(std::initializer_list<ByteClass> classes) {
     std::array<bool, 256> table{};
     for (int c = 0; c < 256; ++c) {
@@ -57,18 +77,26 @@ constexpr std::array<bool, 256> startsIn(std::initializer_list<ByteClass> classe
     }
     return table;
 }
-constexpr std::array<bool, 256> kInitialStart = startsIn({kLower, kMinus, kQuote, kHash, kPercent, kZero});
-constexpr std::array<bool, 256> kArgsStart =
-    startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote, kHash, kOpen, kClose, kZero});
+constexpr std::array<bool, 256> kStatementStart = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = kByteClass[c] != kBlank && kByteClass[c] != kLineEnd;
+    return table;
+}();
+constexpr std::array<bool, 256> kInitialStart = startsIn(
+    {kLower, kMinus, kQuote, kHash, kPercent, kZero, kDot, kColon, kSemicolon, kBar, kBrace});
+constexpr std::array<bool, 256> kArgsStart = startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote,
+                                                       kHash, kOpen, kClose, kZero, kSemicolon, kPercent});
 
 // Reads one more block behind lim, keeping the bytes from mark on; earlier
-// bytes are dropped and the buffer grows only when the kept bytes fill it.
-// Returns false at the end of the input or on a failure.
+// bytes are dropped (their line ends counted) and the buffer grows only
+// when the kept bytes fill it. Returns false at the end of the input or on
+// a failure.
 bool refill(Scanner& s) {
     if (s.atEnd) return false;
     size_t block = s.yyin.blockSize;
     char* bytes = s.buffer.data();
     if (s.mark > 0 && s.buffer.room - s.lim - 1 < block) {
+        s.linesBefore += static_cast<uint64_t>(std::count(bytes, bytes + s.mark, '\n'));
         std::memmove(bytes, bytes + s.mark, s.lim - s.mark);
         s.pos -= s.mark;
         s.lim -= s.mark;
@@ -159,7 +187,15 @@ bool scanString(Scanner& s) {
     }
 }
 
-// A comment or directive: up to and including the next LF, or to the end.
+// Moves pos to the end of the bytes read and reads on; outside a statement
+// the skipped bytes are not kept.
+bool skipBlock(Scanner& s) {
+    s.pos = s.lim;
+    if (!s.begun) s.mark = s.pos;
+    return refill(s);
+}
+
+// A line comment or directive: up to and including the next LF, or to the end.
 void skipLine(Scanner& s) {
     for (;;) {
         const char* bytes = s.buffer.data();
@@ -168,16 +204,50 @@ void skipLine(Scanner& s) {
             s.pos = static_cast<size_t>(static_cast<const char*>(lf) - bytes) + 1;
             return;
         }
-        s.pos = s.lim;
-        s.mark = s.pos;
-        if (!refill(s)) return;
+        if (!skipBlock(s)) return;
+    }
+}
+
+// A comment at pos, on its "%": "%*" up to and including the next "*%" (not
+// nested) or to the end of the input, any other "%" to the end of its line.
+void skipComment(Scanner& s) {
+    if (peek(s, 1) != '*') {
+        skipLine(s);
+        return;
+    }
+    s.pos += 2;
+    for (;;) {
+        const char* bytes = s.buffer.data();
+        const void* star = std::memchr(bytes + s.pos, '*', s.lim - s.pos);
+        if (!star) {
+            if (!skipBlock(s)) return;
+            continue;
+        }
+        s.pos = static_cast<size_t>(static_cast<const char*>(star) - bytes);
+        int next = peek(s, 1);
+        if (next < 0) {
+            s.pos = s.lim;
+            return;
+        }
+        s.pos += next == '%' ? 2 : 1;
+        if (next == '%') return;
+    }
+}
+
+// Blanks, line ends and comments, as between an atom's name and its "(".
+void skipGaps(Scanner& s) {
+    for (;;) {
+        skipWhile<isGapByte>(s);
+        if (peek(s, 0) != '%') return;
+        skipComment(s);
     }
 }
 
 void addArg(Scanner& s, size_t start) { s.args.push_back({start, s.pos - s.mark}); }
 
-// ARGS: a word ('-' and a letter or digit, or a name byte, then name bytes
-// and primes) or a range (['-'] digits ".." ['-'] digits), the longer.
+// ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
+// name bytes and primes) or a range (['-'] digits ".." ['-'] digits), the
+// longer.
 void scanWord(Scanner& s) {
     size_t start = s.pos - s.mark;
     if (s.buffer[s.pos] == '-') ++s.pos;
@@ -198,35 +268,70 @@ void scanWord(Scanner& s) {
 }
 
 // The first letter of a name or word as stored: capitalised, after a '-'.
+// A second call changes nothing, so pool alternatives may share a name.
 void capitalise(char* text, size_t size) {
     size_t first = size > 0 && text[0] == '-' ? 1 : 0;
     if (first < size && isLowerByte(text[first])) text[first] = static_cast<char>(text[first] - 32);
 }
 
-// The atom from mark to pos is complete: stored, or counted when it held a
-// compound argument.
-void completeAtom(Scanner& s, RelationStore& store, bool compound) {
-    char* atom = s.buffer.data() + s.mark;
-    if (compound) {
-        constexpr size_t kQuoted = 81;  // enough to tell that the warning must cut it
-        if (s.summary.compoundFacts++ == 0)
-            s.summary.firstCompound.assign(atom, std::min(kQuoted, s.pos - s.mark));
-        return;
-    }
-    capitalise(atom, s.nameEnd);
-    s.views.clear();
-    for (const ArgSpan& arg : s.args) {
-        capitalise(atom + arg.begin, arg.end - arg.begin);
-        s.views.emplace_back(atom + arg.begin, arg.end - arg.begin);
-    }
-    addAtom(store, std::string_view(atom, s.nameEnd), s.views);
+void quote(std::string& to, const char* text, size_t size) {
+    constexpr size_t kQuoted = 81;  // enough to tell that the warning must cut it
+    to.assign(text, std::min(kQuoted, size));
 }
 
-// ARGS, from just behind the "(" to the ")" that closes the atom.
-void scanArgs(Scanner& s, RelationStore& store) {
+// The statement from mark to pos has ended: its atoms are stored, or it is
+// counted as a rule. Either way the next statement starts afresh.
+void endStatement(Scanner& s, RelationStore& store) {
+    char* text = s.buffer.data() + s.mark;
+    if (s.rule) {
+        if (s.summary.rules++ == 0) quote(s.summary.firstRule, text, s.pos - s.mark);
+    } else {
+        // Compound atoms are quoted before any name of the statement is
+        // capitalised, so the warning shows them as written.
+        for (const PendingAtom& atom : s.atoms) {
+            if (atom.compound && s.summary.compoundFacts++ == 0)
+                quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+        }
+        for (const PendingAtom& atom : s.atoms) {
+            if (atom.compound) continue;
+            capitalise(text + atom.begin, atom.nameEnd - atom.begin);
+            s.views.clear();
+            for (size_t i = atom.firstArg; i < atom.lastArg; ++i) {
+                const ArgSpan& arg = s.args[i];
+                capitalise(text + arg.begin, arg.end - arg.begin);
+                s.views.emplace_back(text + arg.begin, arg.end - arg.begin);
+            }
+            addAtom(store, std::string_view(text + atom.begin, atom.nameEnd - atom.begin), s.views);
+        }
+    }
+    s.atoms.clear();
     s.args.clear();
+    s.begun = s.rule = s.weak = false;
+}
+
+// The atom beginning at begin (from mark) is open at the end of the input:
+// where it began and how much went with it, for the warning.
+void noteOpenAtom(Scanner& s, size_t begin) {
+    const char* bytes = s.buffer.data();
+    size_t at = s.mark + begin;
+    s.summary.openAtom = true;
+    s.summary.openAtomLine = s.linesBefore + static_cast<uint64_t>(std::count(bytes, bytes + at, '\n')) + 1;
+    s.summary.openAtomBytes = s.lim - at;
+}
+
+// ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
+// at the top level ends one alternative argument list of a pool.
+void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
+    size_t atomsBefore = s.atoms.size();
+    size_t argsBefore = s.args.size();
+    size_t firstArg = argsBefore;
     size_t depth = 0;
     bool compound = false;
+    auto endAlternative = [&] {
+        s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
+        firstArg = s.args.size();
+        compound = false;
+    };
     for (;;) {
         const char* bytes = s.buffer.data();
         size_t p = s.pos;
@@ -238,13 +343,18 @@ void scanArgs(Scanner& s, RelationStore& store) {
                 if (p < s.lim) {
                     ++s.pos;  // a zero byte of the input
                 } else if (!refill(s)) {
-                    return;  // an atom open at the end is dropped
+                    // An atom open at the end is dropped, its alternatives too.
+                    noteOpenAtom(s, begin);
+                    s.atoms.resize(atomsBefore);
+                    s.args.resize(argsBefore);
+                    return;
                 }
                 break;
             case kClose:
                 ++s.pos;
                 if (depth == 0) {
-                    completeAtom(s, store, compound);
+                    endAlternative();
+                    for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].end = s.pos - s.mark;
                     return;
                 }
                 --depth;
@@ -253,6 +363,13 @@ void scanArgs(Scanner& s, RelationStore& store) {
                 ++s.pos;
                 ++depth;
                 compound = true;
+                break;
+            case kSemicolon:
+                ++s.pos;
+                if (depth == 0) endAlternative();
+                break;
+            case kPercent:
+                skipComment(s);
                 break;
             case kQuote:
                 if (scanString(s)) {
@@ -271,7 +388,8 @@ void scanArgs(Scanner& s, RelationStore& store) {
                 }
                 break;
             case kMinus:
-                if (peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit)) {
+                if (peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit) ||
+                    peekIs(s, 1, kUnderscore)) {
                     scanWord(s);
                 } else {
                     ++s.pos;
@@ -285,21 +403,51 @@ void scanArgs(Scanner& s, RelationStore& store) {
 }
 
 // INITIAL: an atom name at pos, ['-'] a-z then name bytes and primes. With
-// only blanks and line ends before a "(", its arguments follow; otherwise
-// it is an atom without arguments and scanning goes on at that byte.
-void scanAtom(Scanner& s, RelationStore& store) {
-    s.mark = s.pos;
+// only blanks, line ends and comments before a "(", its arguments follow;
+// otherwise it is an atom without arguments and scanning goes on at that
+// byte.
+void scanAtom(Scanner& s) {
+    size_t begin = s.pos - s.mark;
     if (s.buffer[s.pos] == '-') ++s.pos;
     skipWhile<isWordByte>(s);
-    s.nameEnd = s.pos - s.mark;
-    skipWhile<isGapByte>(s);
+    size_t nameEnd = s.pos - s.mark;
+    skipGaps(s);
     if (peek(s, 0) != '(') {
-        s.args.clear();
-        completeAtom(s, store, false);
+        s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
         return;
     }
     ++s.pos;
-    scanArgs(s, store);
+    scanArgs(s, begin, nameEnd);
+}
+
+// The length of an aggregate's name at pos, on its '#' ("#count", "#sum",
+// "#min", "#max", each ended by a byte that cannot continue a word), or 0.
+size_t aggregateLength(Scanner& s) {
+    for (std::string_view name : {"count", "sum", "min", "max"}) {
+        size_t k = 0;
+        while (k < name.size() && peek(s, k + 1) == static_cast<unsigned char>(name[k])) ++k;
+        if (k < name.size()) continue;
+        int after = peek(s, k + 1);
+        if (after < 0 || !isWordByte(static_cast<char>(after))) return k + 1;
+    }
+    return 0;
+}
+
+// The weight of a weak constraint, "[w@p,t]" after its full stop, belongs to
+// it: when blanks and line ends lead to a '[', pos moves behind its ']'.
+void skipWeight(Scanner& s) {
+    size_t k = 0;
+    for (int c = peek(s, 0); c >= 0 && isGapByte(static_cast<char>(c)); c = peek(s, ++k)) {
+    }
+    if (peek(s, k) != '[') return;
+    s.pos += k + 1;
+    for (int c = peek(s, 0); c >= 0; c = peek(s, 0)) {
+        if (c == ']') {
+            ++s.pos;
+            return;
+        }
+        if (c != '"' || !scanString(s)) ++s.pos;
+    }
 }
 
 }  // namespace
@@ -314,38 +462,85 @@ ScannerPtr makeScanner(Reader reader) {
 
 ScanSummary yylex(Scanner& s, RelationStore& store) {
     for (;;) {
-        s.mark = s.pos;
         const char* bytes = s.buffer.data();
         size_t p = s.pos;
-        while (!kInitialStart[static_cast<unsigned char>(bytes[p])]) ++p;
+        if (s.begun) {
+            while (!kInitialStart[static_cast<unsigned char>(bytes[p])]) ++p;
+        } else {
+            while (!kStatementStart[static_cast<unsigned char>(bytes[p])]) ++p;
+            s.mark = p;  // nothing before the next statement is needed
+        }
         s.pos = p;
-        switch (classOf(bytes[p])) {
-            case kZero:
-                if (p < s.lim) {
-                    ++s.pos;  // a zero byte of the input
-                } else {
-                    s.mark = p;
-                    if (!refill(s)) return std::move(s.summary);
-                }
-                break;
-            case kPercent:
+        ByteClass k = classOf(bytes[p]);
+        if (k == kZero && p == s.lim) {
+            if (!refill(s)) {
+                if (s.begun) endStatement(s, store);  // the last one needs no full stop
+                return std::move(s.summary);
+            }
+            continue;
+        }
+        // Comments and directives stand between statements, or inside one.
+        if (k == kPercent) {
+            skipComment(s);
+            continue;
+        }
+        size_t aggregate = k == kHash ? aggregateLength(s) : 0;
+        if (k == kHash && aggregate == 0 && !s.rule) {
+            skipLine(s);
+            continue;
+        }
+        if (k == kDot && !s.begun && peek(s, 1) != '.') {
+            ++s.pos;  // an empty statement
+            continue;
+        }
+        s.begun = true;
+        switch (k) {
             case kHash:
-                skipLine(s);
+                // In a rule, "#false", "#inf" and the like are words of it.
+                s.rule = true;
+                s.pos += aggregate > 0 ? aggregate : 1;
                 break;
-            case kQuote:
-                s.mark = p;
-                if (!scanString(s)) ++s.pos;
+            case kDot:
+                if (peek(s, 1) == '.') {
+                    s.pos += 2;  // a range's "..", no full stop
+                    break;
+                }
+                ++s.pos;
+                if (s.weak) skipWeight(s);
+                endStatement(s, store);
                 break;
-            case kMinus:
-                s.mark = p;
-                if (peekIs(s, 1, kLower)) {
-                    scanAtom(s, store);
+            case kColon: {
+                int next = peek(s, 1);
+                if (next == '-' || next == '~') {
+                    s.rule = true;
+                    s.weak = s.weak || next == '~';
+                    s.pos += 2;
                 } else {
                     ++s.pos;
                 }
                 break;
+            }
+            case kSemicolon:
+            case kBar:
+            case kBrace:
+                s.rule = true;
+                ++s.pos;
+                break;
+            case kQuote:
+                if (!scanString(s)) ++s.pos;
+                break;
+            case kMinus:
+                if (peekIs(s, 1, kLower)) {
+                    scanAtom(s);
+                } else {
+                    ++s.pos;
+                }
+                break;
+            case kLower:
+                scanAtom(s);
+                break;
             default:
-                scanAtom(s, store);
+                ++s.pos;  // a byte of no meaning, a zero byte of the input too
                 break;
         }
     }

@@ -27,9 +27,15 @@ struct ScanSummary {
     ScanStatus status = ScanStatus::ok;  // ok at the end of the input, else what stopped it
     uint64_t compoundFacts = 0;          // facts dropped for a compound argument
     std::string firstCompound;           // the first of them as written, cut after 81 bytes
+    uint64_t rules = 0;                  // statements dropped for not being facts
+    std::string firstRule;               // the first of them as written, cut after 81 bytes
+    bool openAtom = false;               // an atom was still open at the end of the input
+    uint64_t openAtomLine = 0;           // the line on which it began, from 1
+    uint64_t openAtomBytes = 0;          // its bytes, from its name to the end of the input
 };
 
-// Scans the whole input, calling addAtom for every complete atom.
+// Scans the whole input, calling addAtom for every atom of every statement
+// that is a fact, once that statement has ended.
 ScanSummary yylex(Scanner& scanner, RelationStore& store);
 
 // The fatal message of a status other than ok.

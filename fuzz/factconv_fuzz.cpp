@@ -5,7 +5,7 @@
 // facts); the rest of the input is the fact file.
 //
 // Property: at every read block size, the structure, status, message and
-// warning are those of the plain reference converter.
+// warnings are those of the plain reference converter.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -75,6 +75,12 @@ std::string shown(const std::vector<std::string>& words, std::string_view facts)
     return text + "]\n";
 }
 
+std::string lines(const std::vector<std::string>& warnings) {
+    std::string text;
+    for (const std::string& w : warnings) text += w + "\n";
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -94,9 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (got.structure != want.structure)
             propertyFailed("structure differs from the reference" + where,
                            shown(words, facts) + got.structure + "----reference:\n" + want.structure);
-        if (got.warning != want.warning)
-            propertyFailed("warning differs from the reference" + where,
-                           shown(words, facts) + got.warning + "\nreference: " + want.warning);
+        if (got.warnings != want.warnings)
+            propertyFailed("warnings differ from the reference" + where,
+                           shown(words, facts) + lines(got.warnings) + "reference:\n" + lines(want.warnings));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
-// The reference converter: the declaration words, the two scan conditions
-// and the value lines read as directly as possible, with no attention to
-// speed, so that a fault of the fast converter shows up as a difference.
+// The reference converter: the declaration words, the statements, the two
+// scan conditions and the value lines read as directly as possible, with no
+// attention to speed, so that a fault of the fast converter shows up as a
+// difference.
 #include "reference_convert.h"
 
 #include <algorithm>
@@ -23,12 +24,30 @@ struct Store {
     std::map<std::string, std::vector<Tuple>> data;
     size_t compound = 0;        // facts dropped for a compound argument
     std::string firstCompound;  // the first of them as written
+    size_t rules = 0;           // statements dropped for not being facts
+    std::string firstRule;      // the first of them as written
+    bool open = false;          // an atom was open at the end
+    size_t openLine = 0, openBytes = 0;
+};
+
+// One atom of a statement, or one alternative of a pool.
+struct Atom {
+    std::string name;
+    Tuple args;
+    bool compound = false;
+    std::string text;  // the whole atom as written, for the warning
+};
+
+struct Statement {
+    size_t start = 0;
+    bool rule = false, weak = false;
+    std::vector<Atom> atoms;
 };
 
 bool isLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isLetterOrDigit(unsigned char c) { return isLower(c) || (c >= 'A' && c <= 'Z') || isDigit(c); }
-bool isNameByte(unsigned char c) { return isLetterOrDigit(c) || c == '_'; }
+bool isNameByte(unsigned char c) { return isLower(c) || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_'; }
+bool isGap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // strtol with base 10, clamped to the signed 32-bit range.
 int32_t numberOf(std::string_view text) {
@@ -110,7 +129,7 @@ std::optional<size_t> stringEnd(std::string_view in, size_t at) {
 size_t wordEnd(std::string_view in, size_t at) {
     size_t i = at;
     if (i < in.size() && in[i] == '-') {
-        if (i + 1 >= in.size() || !isLetterOrDigit(in[i + 1])) return at;
+        if (i + 1 >= in.size() || !isNameByte(in[i + 1])) return at;
         ++i;
     } else if (i >= in.size() || !isNameByte(in[i])) {
         return at;
@@ -148,24 +167,65 @@ void store(Store& st, const Vocabulary& v, const std::string& name, const Tuple&
     for (size_t i = 0; i < args.size() && i < types->second.size(); ++i) st.data[types->second[i]].push_back({args[i]});
 }
 
+// Behind the comment that starts at `at` (a '%'): "%*" to the next "*%",
+// else to the end of the line, either one or the end of the input.
+size_t commentEnd(std::string_view in, size_t at) {
+    size_t end = in.substr(at, 2) == "%*" ? in.find("*%", at + 2) : in.find('\n', at);
+    if (end == std::string_view::npos) return in.size();
+    return end + (in[end] == '\n' ? 1 : 2);
+}
+
+// Behind the weight "[...]" of a weak constraint, when only blanks and line
+// ends stand between `at` and its '['; else `at`.
+size_t weightEnd(std::string_view in, size_t at) {
+    size_t i = at;
+    while (i < in.size() && isGap(in[i])) ++i;
+    if (i >= in.size() || in[i] != '[') return at;
+    for (++i; i < in.size(); ++i) {
+        if (in[i] == ']') return i + 1;
+        if (in[i] == '"') {
+            if (auto end = stringEnd(in, i)) i = *end - 1;
+        }
+    }
+    return i;
+}
+
+// The length of "#count", "#sum", "#min" or "#max" at `at`, not followed by
+// a byte of a word, or 0.
+size_t aggregateAt(std::string_view in, size_t at) {
+    for (std::string_view name : {"#count", "#sum", "#min", "#max"}) {
+        if (in.substr(at, name.size()) != name) continue;
+        size_t after = at + name.size();
+        if (after >= in.size() || !(isNameByte(in[after]) || in[after] == '\'')) return name.size();
+    }
+    return 0;
+}
+
 // Reads the argument list of the atom whose name starts at nameStart;
-// `at` is just after its "(". Returns where scanning goes on.
-size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::string& name, Store& st,
-                const Vocabulary& v) {
-    Tuple args;
+// `at` is just after its "(". Its alternatives join the statement once its
+// ")" is read. Returns where scanning goes on.
+size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::string& name, Statement& stmt,
+                Store& st) {
+    std::vector<Atom> alternatives;
+    Atom atom{name, {}, false, ""};
     int depth = 0;
-    bool compound = false;
     size_t i = at;
     while (i < in.size()) {
         char c = in[i];
         if (c == ')' && depth == 0) {
             ++i;
-            if (!compound) {
-                store(st, v, name, args);
-            } else if (st.compound++ == 0) {
-                st.firstCompound = std::string(in.substr(nameStart, i - nameStart));
+            alternatives.push_back(atom);
+            for (Atom& a : alternatives) {
+                a.text = std::string(in.substr(nameStart, i - nameStart));
+                stmt.atoms.push_back(a);
             }
             return i;
+        }
+        if (c == ';' && depth == 0) {
+            alternatives.push_back(atom);
+            atom = Atom{name, {}, false, ""};
+            ++i;
+            continue;
         }
         if (c == ')') {
             --depth;
@@ -173,14 +233,18 @@ size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::str
             continue;
         }
         if (c == '(') {
-            compound = true;
+            atom.compound = true;
             ++depth;
             ++i;
             continue;
         }
+        if (c == '%') {
+            i = commentEnd(in, i);
+            continue;
+        }
         if (c == '"') {
             if (auto end = stringEnd(in, i)) {
-                args.emplace_back(in.substr(i, *end - i));
+                atom.args.emplace_back(in.substr(i, *end - i));
                 i = *end;
             } else {
                 ++i;
@@ -188,67 +252,135 @@ size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::str
             continue;
         }
         if (in.substr(i, 4) == "#inf" || in.substr(i, 4) == "#sup") {
-            args.emplace_back(in.substr(i, 4));
+            atom.args.emplace_back(in.substr(i, 4));
             i += 4;
             continue;
         }
         size_t word = wordEnd(in, i), range = rangeEnd(in, i);
         if (range > word) {
-            args.emplace_back(in.substr(i, range - i));
+            atom.args.emplace_back(in.substr(i, range - i));
             i = range;
         } else if (word > i) {
-            args.push_back(capitalised(in.substr(i, word - i)));
+            atom.args.push_back(capitalised(in.substr(i, word - i)));
             i = word;
         } else {
             ++i;
         }
     }
-    return i;  // an atom open at the end is dropped
+    // An atom open at the end is dropped, with all its alternatives.
+    st.open = true;
+    st.openLine = 1 + static_cast<size_t>(std::count(in.begin(), in.begin() + static_cast<long>(nameStart), '\n'));
+    st.openBytes = in.size() - nameStart;
+    return i;
+}
+
+// The statement from stmt.start to `end` is over: a rule is counted, the
+// atoms of a fact are stored.
+void finish(std::string_view in, const Statement& stmt, size_t end, Store& st, const Vocabulary& v) {
+    if (stmt.rule) {
+        if (st.rules++ == 0) st.firstRule = std::string(in.substr(stmt.start, end - stmt.start));
+        return;
+    }
+    for (const Atom& a : stmt.atoms) {
+        if (!a.compound) {
+            store(st, v, a.name, a.args);
+        } else if (st.compound++ == 0) {
+            st.firstCompound = a.text;
+        }
+    }
 }
 
 void scan(std::string_view in, Store& st, const Vocabulary& v) {
     size_t i = 0;
+    std::optional<Statement> stmt;  // the statement in progress, once begun
     while (i < in.size()) {
         char c = in[i];
-        if (c == '%' || c == '#') {
+        char next = i + 1 < in.size() ? in[i + 1] : '\0';
+        if (!stmt && isGap(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '%') {
+            i = commentEnd(in, i);
+            continue;
+        }
+        size_t aggregate = c == '#' ? aggregateAt(in, i) : 0;
+        if (c == '#' && aggregate == 0 && !(stmt && stmt->rule)) {  // a directive
             size_t lf = in.find('\n', i);
             i = lf == std::string_view::npos ? in.size() : lf + 1;
             continue;
         }
-        if (c == '"') {
-            i = stringEnd(in, i).value_or(i + 1);
+        if (c == '.' && !stmt && next != '.') {
+            ++i;  // nothing but a full stop
             continue;
         }
-        bool minus = c == '-' && i + 1 < in.size() && isLower(in[i + 1]);
-        if (!minus && !isLower(c)) {
+        if (!stmt) {
+            stmt = Statement{};
+            stmt->start = i;
+        }
+        if (c == '#') {
+            stmt->rule = true;
+            i += aggregate > 0 ? aggregate : 1;
+        } else if (c == '.' && next == '.') {
+            i += 2;
+        } else if (c == '.') {
             ++i;
-            continue;
-        }
-        size_t start = i;
-        i += minus ? 2 : 1;
-        while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'')) ++i;
-        std::string name = capitalised(in.substr(start, i - start));
-        while (i < in.size() && (in[i] == ' ' || in[i] == '\t' || in[i] == '\n' || in[i] == '\r')) ++i;
-        if (i < in.size() && in[i] == '(') {
-            i = scanArgs(in, start, i + 1, name, st, v);
+            if (stmt->weak) i = weightEnd(in, i);
+            finish(in, *stmt, i, st, v);
+            stmt.reset();
+        } else if (c == ':' && (next == '-' || next == '~')) {
+            stmt->rule = true;
+            stmt->weak = stmt->weak || next == '~';
+            i += 2;
+        } else if (c == ';' || c == '|' || c == '{') {
+            stmt->rule = true;
+            ++i;
+        } else if (c == '"') {
+            i = stringEnd(in, i).value_or(i + 1);
+        } else if (isLower(c) || (c == '-' && isLower(next))) {
+            size_t start = i;
+            i += c == '-' ? 2 : 1;
+            while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'')) ++i;
+            std::string name = capitalised(in.substr(start, i - start));
+            while (i < in.size() && (isGap(in[i]) || in[i] == '%')) i = in[i] == '%' ? commentEnd(in, i) : i + 1;
+            if (i < in.size() && in[i] == '(') {
+                i = scanArgs(in, start, i + 1, name, *stmt, st);
+            } else {
+                stmt->atoms.push_back({name, {}, false, ""});
+            }
         } else {
-            store(st, v, name, {});
+            ++i;
         }
     }
+    if (stmt) finish(in, *stmt, in.size(), st, v);  // the last one needs no full stop
 }
 
 // ---- writing
 
-std::string warningOf(const Store& st) {
-    if (st.compound == 0) return "";
+// Control bytes as blanks, cut after 80 bytes.
+std::string shown(const std::string& first) {
     std::string text;
-    for (char c : st.firstCompound) {
+    for (char c : first) {
         unsigned char u = static_cast<unsigned char>(c);
         text += u < 32 || u == 127 ? ' ' : c;
     }
     if (text.size() > 80) text = text.substr(0, 80) + "...";
-    if (st.compound == 1) return "1 fact with compound arguments skipped: " + text;
-    return std::to_string(st.compound) + " facts with compound arguments skipped, the first: " + text;
+    return text;
+}
+
+std::vector<std::string> warningsOf(const Store& st) {
+    std::vector<std::string> lines;
+    if (st.compound == 1) lines.push_back("1 fact with compound arguments skipped: " + shown(st.firstCompound));
+    if (st.compound > 1)
+        lines.push_back(std::to_string(st.compound) + " facts with compound arguments skipped, the first: " +
+                        shown(st.firstCompound));
+    if (st.rules == 1) lines.push_back("1 rule skipped: " + shown(st.firstRule));
+    if (st.rules > 1) lines.push_back(std::to_string(st.rules) + " rules skipped, the first: " + shown(st.firstRule));
+    if (st.open)
+        lines.push_back("line " + std::to_string(st.openLine) + ": atom without a closing parenthesis skipped, " +
+                        std::to_string(st.openBytes) + (st.openBytes == 1 ? " byte" : " bytes") +
+                        " from its name to the end of the input");
+    return lines;
 }
 
 std::string joined(const Tuple& t, size_t count) {
@@ -343,6 +475,6 @@ ReferenceResult referenceConvert(std::string_view facts, const std::vector<std::
     Store st;
     scan(facts, st, v);
     result.structure = write(st, v);
-    result.warning = warningOf(st);
+    result.warnings = warningsOf(st);
     return result;
 }

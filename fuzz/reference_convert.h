@@ -11,7 +11,9 @@ struct ReferenceResult {
     std::string structure;  // the bytes of the structure file
     int status = 0;         // 0, or 1 for a usage error of the words
     std::string error;      // the message of a usage error
-    std::string warning;    // the compound-fact warning without "factconv: " and "\n"
+    // The warning lines without "factconv: " and "\n": skipped compound
+    // facts, skipped rules, an atom open at the end, in that order.
+    std::vector<std::string> warnings;
 };
 
 // What factconv makes of facts for the declaration words.

@@ -181,8 +181,9 @@ TEST(Conversion, ReadsInterruptedBySignals) {
         Declarations decl;
         readDeclarations({"P"}, decl);
         OutputBuffer out;
-        std::string error, warning;
-        int status = convertStream(fdReader(fds[0], 16), decl, out, error, warning);
+        std::string error;
+        std::vector<std::string> warnings;
+        int status = convertStream(fdReader(fds[0], 16), decl, out, error, warnings);
         itimerval off{};
         setitimer(ITIMER_REAL, &off, nullptr);
         if (status != kExitOk) _exit(10);

@@ -55,7 +55,6 @@ TEST(Scanner, PlainFacts) {
          "P: (ABc, Abc, _x, 1abc)\n"},
         {"comment line", "% note(b)\np(a).\n", {"P", "Note"}, "P: (A)\n"},
         {"comment after a fact", "p(a). % note(b)\n", {"P", "Note"}, "P: (A)\n"},
-        {"percent inside an atom", "p(a, % note\nb).\n", {"P"}, "P: (A, Note, B)\n"},
         {"carriage returns", "p(a).\r\nq(b).\r\n", {"P", "Q"}, "P: (A)\nQ: (B)\n"},
         {"comment ending in carriage return", "% x(y)\r\np(a).\r\n", {"P", "X"}, "P: (A)\n"},
         {"NUL and high bytes are other bytes", "p(a\0b,\xc3\xa9z).\n"s, {"P"}, "P: (A, B, Z)\n"},
@@ -72,7 +71,7 @@ TEST(Scanner, Terms) {
         {"negative numbers", "temp(berlin,-3). t(-0, 3-4).", {"Temp", "T"},
          "T: (-0, 3, -4)\nTemp: (Berlin, -3)\n"},
         {"signed words", "p(-a, -Bc, a-b, -_x, - a, --3).", {"P"},
-         "P: (-A, -Bc, A, -B, _x, A, -3)\n"},
+         "P: (-A, -Bc, A, -B, -_x, A, -3)\n"},
         {"signed ranges", "p(-3..5, -5..-1, 1..-2, -3..x, 1..-x).", {"P"},
          "P: (-3..5, -5..-1, 1..-2, -3, X, 1, -X)\n"},
         {"classical negation", "-rain(rome). rain(paris). -p. - q(a). -P(b).", {"-Rain", "Rain", "-P", "Q", "B"},
@@ -84,8 +83,6 @@ TEST(Scanner, Terms) {
          "P: (1)\nQ: ()\nR: ()\nS: ()\n"},
         {"a name never takes the next words", "a b c(d) e .", {"A", "B", "C", "E"},
          "A: ()\nB: ()\nC: (D)\nE: ()\n"},
-        {"a comment is no parenthesis", "p % (x)\n(a). q(b).", {"P", "Q", "A"},
-         "A: ()\nP: ()\nQ: (B)\n"},
         {"all capitals", "EDGE(a,b).\n", {"A", "B", "Edge"}, "A: ()\nB: ()\n"},
         {"strings", R"x(s("a b", "", "x\"y", "\\", "(", ")", "%", 'q').)x", {"S"},
          R"x(S: ("a b", "", "x\"y", "\\", "(", ")", "%", Q'))x" "\n"},
@@ -103,7 +100,6 @@ TEST(Scanner, Terms) {
          "P: (A)\n"},
         {"comment without a line end", "p(a).\n% last(b)", {"P", "Last"}, "P: (A)\n"},
         {"directive without a line end", "p(a). #show q(b)", {"P", "Q"}, "P: (A)\n"},
-        {"rule syntax", "x :- y(a).\n", {"X", "Y"}, "X: ()\nY: (A)\n"},
     };
     expectScans(std::begin(cases), std::end(cases));
 }
@@ -128,7 +124,7 @@ TEST(Scanner, CompoundWarning) {
     struct WarningCase {
         const char* name;
         std::string input;
-        std::string warning;
+        std::string warning;  // the one line expected, or none
     };
     std::string longArgs(100, 'a');
     const WarningCase cases[] = {
@@ -141,7 +137,8 @@ TEST(Scanner, CompoundWarning) {
          "1 fact with compound arguments skipped: p(f(" + longArgs.substr(0, 76) + "..."},
         {"exactly 80 bytes are not cut", "p(f(" + longArgs.substr(0, 74) + ")).",
          "1 fact with compound arguments skipped: p(f(" + longArgs.substr(0, 74) + "))"},
-        {"an atom open at the end is not counted", "p(f(a)", ""},
+        {"an atom open at the end is not counted", "p(f(a)",
+         "line 1: atom without a closing parenthesis skipped, 6 bytes from its name to the end of the input"},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,8 +146,131 @@ TEST(Scanner, CompoundWarning) {
             SCOPED_TRACE("block size " + std::to_string(block));
             ConvertResult result = convertFacts(c.input, {"P"}, block);
             EXPECT_EQ(result.status, kExitOk);
-            EXPECT_EQ(result.warning, c.warning);
+            EXPECT_EQ(result.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector{c.warning});
         }
+    }
+}
+
+// Pools, comments and statements that are not facts, read as the grounder
+// reads them.
+TEST(Scanner, PoolsCommentsAndRules) {
+    const Case cases[] = {
+        {"pool of words", "city(berlin;rome;oslo).", {"City"}, "City: (Berlin), (Rome), (Oslo)\n"},
+        {"pool of argument lists", "edge(a,b;c,d). e(a, b ; c).", {"Edge", "E"},
+         "E: (A, B), (C)\nEdge: (A, B), (C, D)\n"},
+        {"a range stays one argument", "p(1..3;7). p(-2..-1;x).", {"P"}, "P: (1..3), (7), (-2..-1), (X)\n"},
+        {"empty alternatives", "p(a;). q(;). r(;a;).", {"P", "Q", "R"},
+         "P: (A), ()\nQ: (), ()\nR: (), (A), ()\n"},
+        {"strings keep their semicolon", R"(s("a;b";"c").)", {"S"}, "S: (\"a;b\"), (\"c\")\n"},
+        {"a compound alternative alone is dropped", "p((1,2);3;f(x)). p(g(a;b)). p(a).", {"P", "F", "G"},
+         "P: (3), (A)\n"},
+        {"pools in typed symbols fill the domains", "e(a,b;c,d).", {"E[2]", "N", "M", "N", "M"},
+         "E: (A, B), (C, D)\nM: (B), (D)\nN: (A), (C)\n"},
+        {"block comment", "%* edge(x,y)\nq. *% p(1). %**% p(2). %*%p(3).*%p(4).", {"Edge", "Q", "P"},
+         "P: (1), (2), (4)\n"},
+        {"block comments do not nest", "%* a %* b *% c(1). *% d(2).\ne(3).", {"C", "D", "E"}, "C: (1)\nE: (3)\n"},
+        {"block comment open to the end", "p(1). %* q(2).\n r(3).", {"P", "Q", "R"}, "P: (1)\n"},
+        {"line comment keeps its rule", "p(1). % *% q(2).\nr(3). %", {"P", "Q", "R"}, "P: (1)\nR: (3)\n"},
+        {"comments between the tokens of an atom", "p(a, % note\nb). q(a %* x, *% , b %*) *%). r(%*)*%).",
+         {"P", "Q", "R", "Note", "X"}, "P: (A, B)\nQ: (A, B)\nR: ()\n"},
+        {"comments between a name and its parenthesis", "p % (x)\n(a). q %* c *% (b). r %* c *% s(c).",
+         {"P", "Q", "R", "S", "X"}, "P: (A)\nQ: (B)\nR: ()\nS: (C)\n"},
+        {"a comment in a pool", "p(a % ;\n;b %*;*%).", {"P"}, "P: (A), (B)\n"},
+        {"rules and constraints", "x :- y(a). :-assign(b,red). :~ w(a). p(1). a:-b,c.", {"X", "Y", "Assign", "W", "P", "A"},
+         "P: (1)\n"},
+        {"choices, disjunctions and aggregates", "{a(1)}. 1{b;c}2. d;e. f|g. #count{X:h(X)} = 1. 2 #sum{1:i}. p(1).",
+         {"A", "B", "C", "D", "E", "F", "G", "H", "I", "P"}, "P: (1)\n"},
+        {"the weight of a weak constraint is its own", ":~a(1).[1@1,w]\n:~a(2). [2@0, \"]\"]\np(1).",
+         {"A", "W", "P"}, "P: (1)\n"},
+        {"a rule's words after #", "f:-3<=#sum{1:a(1)}. g :- #false, h. p(1).", {"F", "A", "False", "G", "H", "P"},
+         "P: (1)\n"},
+        {"directives stay line comments", "#show p/1.\n#minimize{1:p}. q(1).\n#maximize{2:q}\nr(1).",
+         {"P", "Q", "R"}, "R: (1)\n"},
+        {"the full stop ends the statement, not the line", "p(1). q :-\n  r(2).\ns(3).", {"P", "Q", "R", "S"},
+         "P: (1)\nS: (3)\n"},
+        {"no full stop in strings, comments, parentheses or ranges",
+         "p(\"a.\", b. c) % .\n%* . *% :- q(1..2).\nr(1).", {"P", "Q", "R", "B", "C"}, "R: (1)\n"},
+        {"several atoms in one fact statement", "a b(c) d. e(f) :- g.", {"A", "B", "D", "E", "G"},
+         "A: ()\nB: (C)\nD: ()\n"},
+        {"a last statement needs no full stop", "p(1). q(2) :- r", {"P", "Q", "R"}, "P: (1)\n"},
+        {"a last fact needs no full stop", "p(1). q(2)", {"P", "Q"}, "P: (1)\nQ: (2)\n"},
+        {"lone full stops", ". . p(1). .. p(2)", {"P"}, "P: (1), (2)\n"},
+        {"a colon alone is no rule", "p(1) : q(2). r(a:b).", {"P", "Q", "R"}, "P: (1)\nQ: (2)\nR: (A, B)\n"},
+        {"minus before an underscore", "p(-_c). p(_c). p(- _d).", {"P"}, "P: (-_c), (_c), (_d)\n"},
+    };
+    expectScans(std::begin(cases), std::end(cases));
+}
+
+// A pool, a block comment and a rule cut by a read at every one of their
+// bytes: comments of growing length put them across the end of the first
+// block of 4093 bytes.
+TEST(Scanner, ReadingRulesAcrossReads) {
+    const std::string body = "p(a;b,c). %* x(1). *% :- q(1). r(1) :- s. t(2;3).\n";
+    for (size_t pad = 4093 - body.size() - 4; pad < 4093; ++pad) {
+        SCOPED_TRACE("pad " + std::to_string(pad));
+        std::string input(1, '%');
+        input.append(pad, ' ').append("\n").append(body);
+        for (size_t block : {size_t{7}, size_t{4093}}) {
+            SCOPED_TRACE("block size " + std::to_string(block));
+            EXPECT_EQ(scanAndDump(input, {"P", "Q", "R", "S", "T", "X"}, block), "P: (A), (B, C)\nT: (2), (3)\n");
+        }
+    }
+}
+
+// Each warning on a line of its own, in a fixed order: compound facts,
+// rules, the atom open at the end.
+TEST(Scanner, RuleAndOpenAtomWarnings) {
+    struct WarningCase {
+        const char* name;
+        std::string input;
+        std::vector<std::string> warnings;
+    };
+    std::string longBody(100, 'b');
+    const WarningCase cases[] = {
+        {"one rule", "p(1). :-assign(b,red). q.", {"1 rule skipped: :-assign(b,red)."}},
+        {"several, the first shown", "a :- b.\n:- c.\n{d}.", {"3 rules skipped, the first: a :- b."}},
+        {"a rule as written, control bytes as blanks", "\n  1 {a;\tb}\r\n 2 . p.", {"1 rule skipped: 1 {a; b}   2 ."}},
+        {"a long rule cut after 80 bytes", "a :- " + longBody + ".",
+         {"1 rule skipped: a :- " + longBody.substr(0, 75) + "..."}},
+        {"a weak constraint with its weight", ":~a(1).[1@1]\n", {"1 rule skipped: :~a(1).[1@1]"}},
+        {"a rule without a full stop at the end", "p. :- q", {"1 rule skipped: :- q"}},
+        {"compound atoms of a rule are not counted", ":- p(f(a)). q((1,2)).",
+         {"1 fact with compound arguments skipped: q((1,2))", "1 rule skipped: :- p(f(a))."}},
+        {"a pool is quoted whole", "p(a;f(b)).", {"1 fact with compound arguments skipped: p(a;f(b))"}},
+        {"open atom: its line and bytes", "p(1).\n% c\r\n%* x\n*% q(a,\nb. r(c).\n",
+         {"line 4: atom without a closing parenthesis skipped, 14 bytes from its name to the end of the input"}},
+        {"open atom of one byte", "p(", {"line 1: atom without a closing parenthesis skipped, 2 bytes from its name to the end of the input"}},
+        {"an open atom in a rule", "a :- b(\nc. d.",
+         {"1 rule skipped: a :- b( c. d.",
+          "line 1: atom without a closing parenthesis skipped, 8 bytes from its name to the end of the input"}},
+        {"all three", "p(f(a)). a :- b. q(\n",
+         {"1 fact with compound arguments skipped: p(f(a))", "1 rule skipped: a :- b.",
+          "line 1: atom without a closing parenthesis skipped, 3 bytes from its name to the end of the input"}},
+        {"none for facts, comments and pools", "p(a;b). %* :- *% q.", {}},
+    };
+    for (const WarningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t block : kBlockSizes) {
+            SCOPED_TRACE("block size " + std::to_string(block));
+            ConvertResult result = convertFacts(c.input, {"P"}, block);
+            EXPECT_EQ(result.status, kExitOk);
+            EXPECT_EQ(result.warnings, c.warnings);
+        }
+    }
+}
+
+// The line of an atom open at the end counts every line end before it,
+// also those of bytes long dropped from the buffer.
+TEST(Scanner, OpenAtomLineAfterManyReads) {
+    std::string input;
+    for (int i = 0; i < 5000; ++i) input += "p(" + std::to_string(i) + ").\n";
+    input += "%* \n\n *% q(a, b";
+    for (size_t block : {size_t{1}, size_t{7}, size_t{4093}, kDefaultBlockSize}) {
+        SCOPED_TRACE("block size " + std::to_string(block));
+        ConvertResult result = convertFacts(input, {"P"}, block);
+        EXPECT_EQ(result.warnings,
+                  std::vector<std::string>{"line 5003: atom without a closing parenthesis skipped, 6 bytes from its "
+                                           "name to the end of the input"});
     }
 }
 

@@ -43,6 +43,12 @@ std::string wordList(const std::vector<std::string>& words) {
     return s;
 }
 
+std::string lines(const std::vector<std::string>& warnings) {
+    std::string s;
+    for (const std::string& w : warnings) s += printable(w) + "\n";
+    return s;
+}
+
 // Converts facts at every block size and compares each result with the
 // reference, field by field. Returns false at the first difference.
 bool matchesReference(const std::string& facts, const std::vector<std::string>& words,
@@ -51,12 +57,12 @@ bool matchesReference(const std::string& facts, const std::vector<std::string>& 
     for (size_t block : blockSizes) {
         ConvertResult got = convertFacts(facts, words, block);
         if (got.status == want.status && got.error == want.error && got.structure == want.structure &&
-            got.warning == want.warning)
+            got.warnings == want.warnings)
             continue;
         ADD_FAILURE() << "block size " << block << "\nwords: " << wordList(words)
                       << "\nfacts: " << printable(facts) << "\nstatus " << got.status << ", reference "
                       << want.status << "\nerror   : " << got.error << "\nreference: " << want.error
-                      << "\nwarning  : " << printable(got.warning) << "\nreference: " << printable(want.warning)
+                      << "\nwarnings :\n" << lines(got.warnings) << "reference:\n" << lines(want.warnings)
                       << "\nstructure:\n" << printable(got.structure) << "\nreference:\n"
                       << printable(want.structure);
         return false;
@@ -88,7 +94,9 @@ const char* const kTermArgs[] = {
     "-a", "-3", "-007", "a'", "x''", "-b'", "-3..5", "-5..-1", "1..-2", "1..5'", "-", "'", "- a", "--3",
     "-_x", "\"a b\"", "\"x\\\"y\"", "\"\\\\\"", "\"\"", "\"a)b\"", "\"(\"", "\"%\"", "\"\\n\"", "\"a\\",
     "\"open", "#inf", "#sup", "#infx", "#sup'", "#", "#in", "f(a)", "(1,2)", "()", "(a,)", "g(h(\"x)\"))",
-    "f(-1,\"a b\")", "(((a)))", "%", "% x", "'a", "a-b", "\"\x01\x7f\"", "\"é\"", "-\"s\"", "(\"\n\")"};
+    "f(-1,\"a b\")", "(((a)))", "%", "% x", "'a", "a-b", "\"\x01\x7f\"", "\"é\"", "-\"s\"", "(\"\n\")",
+    // Pools, comments between the tokens, a minus before an underscore.
+    ";", "a;b", "a ; b,c", ";;", "\"x;y\"", "f(a;b)", "%* c *%", "%*)*%", "%* ;x\n*%", "% ;)\n", "%*", "-_c", "1..2;3"};
 const char* const kOldBetween[] = {", ", ",", ",\n", " , ", ",\r\n", "\t,"};
 const char* const kOldAfter[] = {".\n", ". ", ".", ".\r\n", "\n", ".  \n"};
 const std::string kOldNoise[] = {"% comment p(a) q(b)\n", "%\n", "% x\r\n", "Xfoo(a).\n", "_bar(b). ", "9baz(d).\n",
@@ -97,7 +105,12 @@ const std::string kOldNoise[] = {"% comment p(a) q(b)\n", "%\n", "% x\r\n", "Xfo
 const std::string kOldBytes = "ABXZ019_.,;:!?&*+/=<>[]{}|~` \t\n\r\x01\x7f\x80\xc3\xff\0"s;
 const char* const kTermNoise[] = {"#show p/1.\n", "#const n=3.\n", "#show.", "#inf", "\"skipped (x) \" ", "\"open\n",
                                   "q", "q.", "q\n", "r ", "-r.", "- p(a)", "--s(b)", "'", "\"", "(", "p'.\n",
-                                  "% no line end", "#directive without end", "a'b(c). ", "\\", "\x7f", "\t\r\n", "x :- y(a).\n"};
+                                  "% no line end", "#directive without end", "a'b(c). ", "\\", "\x7f", "\t\r\n", "x :- y(a).\n",
+                                  // Statements that are no facts, block comments, stray full stops.
+                                  ":-assign(b,red).\n", "a:-b,c(d).\n", ":~ w(x). [1@1,y]\n", ":~w(x).\n[\"]\"]", "{c(1)}.\n",
+                                  "1{d;e}2.\n", "f;g.\n", "h|i(j).\n", "#count{X:k(X)}=1.\n", "m:-2<=#sum{1:n}.\n",
+                                  "q :- #false, r.", "p(a) :- ", ":", ":-", ";", "|", "{", "%* p(x). *%", "%*\n:- q(y).\n*%",
+                                  "%* open", "%**%", "*%", ". ", "..", "#minimize{1:p}.\n"};
 const char* const kSpaceBeforeParen[] = {"", "", "", " ", "\n", "\r\n", "\t ", "  \n "};
 
 // Words, strings and compound arguments longer than the short cuts of the
@@ -198,6 +211,10 @@ TEST(Reference, EdgesOfTheTermRules) {
         "-p\n\t(x). -q. -\nr(y).", "p(1..2x, 1.., ..2, 1...2, 1..2..3).", "p(\"\\\n\").", "p(\"\"\"\").",
         "p(a)q(b)r", "P(a). _p(b). 9p(c). \xc3\x84(d).", "p(A'b, 'a, a'', _', -_a, -A).",
         "p(\x7f\"\x01\", (\r\n)).", "p(a) % p(b)", "p(a). # p(b)", "q\n\n\n", "-", "-p", "p(", "\"",
+        "p(a;b;). q(;). p((1,2);3). p(f(a;b)).", "p %*x*% (a). q % x\n(b). r %* open", "p(a %*\n;*% ;b % ;\n)",
+        "%*%p(1).*% %*%*% q. %* *%% r.\ns.", ":~ p(1). [1@1]\nq(2). :~ r. \n [\"]\", s] t. :~ u. [", "a :- b(\n",
+        "#count{p(1)}. #sum+{1}. #min. #max:p. #counter p. #countx. p :- #sup. q", "1{p(a)}. p(b). {. }. p(c)|. p(d);",
+        "p(-_c, - _c, -_, _). p(1..2;3..4).", "p. q ..: r.. s... t.", "\n\n  p(1\r\n\n", std::string(5000, '\n') + "p(",
     };
     const std::vector<std::string> words = {"P", "Q", "R", "S", "T", "A", "-A", "B", "-B", "P'",
                                             "P''", "-P'", "P'1", "-P", "-Q", "-R", "Ab", "Ab[1]..[P]"};
@@ -221,19 +238,25 @@ TEST(Reference, TermFiles) {
     int failures = 0;
     // What the files reached, so that a change of the generator cannot
     // quietly stop covering a rule.
-    int warnings = 0, cutWarnings = 0, usageErrors = 0, negated = 0, strings = 0;
+    int warnings = 0, cutWarnings = 0, usageErrors = 0, negated = 0, strings = 0, rules = 0, openAtoms = 0;
     for (int i = 0; i < 4000 && failures < 5; ++i) {
         std::string facts = factFile(d, true);
         std::vector<std::string> words = vocabulary(d);
         if (!matchesReference(facts, words)) ++failures;
         ReferenceResult r = referenceConvert(facts, words);
-        warnings += !r.warning.empty();
-        cutWarnings += r.warning.ends_with("...");
+        for (const std::string& w : r.warnings) {
+            warnings += w.find("compound") != std::string::npos;
+            cutWarnings += w.ends_with("...");
+            rules += w.find(" rule") != std::string::npos;
+            openAtoms += w.starts_with("line ");
+        }
         usageErrors += r.status == 1;
         negated += r.structure.find("\n-P = {") != std::string::npos;
         strings += r.structure.find('"') != std::string::npos;
     }
     EXPECT_GT(warnings, 100);
+    EXPECT_GT(rules, 100);
+    EXPECT_GT(openAtoms, 100);
     EXPECT_GT(cutWarnings, 10);
     EXPECT_GT(usageErrors, 10);
     EXPECT_GT(negated, 10);
