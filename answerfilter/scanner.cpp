@@ -43,6 +43,7 @@ struct ScanBuffer {
     std::string cutHead;  // the first bytes of a word cut at the limit
     TermGrammar grammar;  // the skim's check of a term
     size_t blockPause = 0;  // atoms the skim takes one by one before it tries blocks again
+    bool blockStep = true;  // see useBlockStep
     std::string printed;  // the skim's copy of a listed atom written with blanks
 };
 
@@ -716,7 +717,7 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     const char* p = start;  // right after the last atom taken
     Skim result = Skim::stopped;
     for (;;) {
-        if (s.blockPause == 0) {
+        if (s.blockPause == 0 && s.blockStep) {
             const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
             if (later - p < 64) s.blockPause = kBlockPause;
             p = later;
@@ -745,6 +746,8 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     s.mark = s.pos;
     return result;
 }
+
+void useBlockStep(Scanner& scanner, bool use) { scanner.buffer->blockStep = use; }
 
 bool atEndOfInput(Scanner& scanner) { return !haveAhead(scanner, 1); }
 
