@@ -716,6 +716,7 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     const char* start = data + s.pos;
     const char* p = start;  // right after the last atom taken
     Skim result = Skim::stopped;
+    NoString noString{data + s.noStringFrom, data + s.noStringBefore};
     for (;;) {
         if (s.blockPause == 0 && s.blockStep) {
             const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
@@ -725,20 +726,17 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
             --s.blockPause;
         }
         FoundAtom a;
-        NoString noString{data + s.noStringFrom, data + s.noStringBefore};
-        bool found = compactAtom(p, noString, a) || anyAtom(s.grammar, p, end, noString, a);
-        s.noStringFrom = static_cast<size_t>(noString.from - data);
-        s.noStringBefore = static_cast<size_t>(noString.before - data);
-        if (!found) break;
+        if (!compactAtom(p, noString, a) && !anyAtom(s.grammar, p, end, noString, a)) break;
         p = a.stop;
         if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
             atom = a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
-                           : printedForm(s.printed, a.start, a.stop, end,
-                                         NoString{data + s.noStringFrom, data + s.noStringBefore});
+                           : printedForm(s.printed, a.start, a.stop, end, noString);
             result = Skim::listed;
             break;
         }
     }
+    s.noStringFrom = static_cast<size_t>(noString.from - data);
+    s.noStringBefore = static_cast<size_t>(noString.before - data);
     if (p != start) {
         s.pos = static_cast<size_t>(p - data);
         s.atLineStart = false;
