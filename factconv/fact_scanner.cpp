@@ -57,6 +57,7 @@ struct Scanner {
     bool begun = false;
     bool rule = false;  // it holds a mark of something that is not a fact
     bool weak = false;  // it holds ":~", whose weight follows the full stop
+    bool compound = false;  // one of its atoms has a nested term or tuple
     std::vector<PendingAtom> atoms;
     std::vector<ArgSpan> args;
     std::vector<std::string_view> views;  // one atom's texts, for addAtom
@@ -87,6 +88,25 @@ constexpr std::array<bool, 256> kInitialStart = startsIn(
 constexpr std::array<bool, 256> kArgsStart = startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote,
                                                        kHash, kOpen, kClose, kZero, kSemicolon, kPercent});
 
+// The line ends among size bytes, eight at a time: a byte of x ^ LF is zero
+// exactly where the input holds a line end, each zero byte leaves one high
+// bit set in t, and the multiplication adds those bits up in the top byte.
+uint64_t countLineEnds(const char* bytes, size_t size) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    constexpr uint64_t kLineEnds = 0x0a0a0a0a0a0a0a0aull;
+    uint64_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, bytes + i, 8);
+        x ^= kLineEnds;
+        uint64_t t = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += ((t >> 7) * 0x0101010101010101ull) >> 56;
+    }
+    for (; i < size; ++i) count += bytes[i] == '\n';
+    return count;
+}
+
 // Reads one more block behind lim, keeping the bytes from mark on; earlier
 // bytes are dropped (their line ends counted) and the buffer grows only
 // when the kept bytes fill it. Returns false at the end of the input or on
@@ -96,7 +116,7 @@ bool refill(Scanner& s) {
     size_t block = s.yyin.blockSize;
     char* bytes = s.buffer.data();
     if (s.mark > 0 && s.buffer.room - s.lim - 1 < block) {
-        s.linesBefore += static_cast<uint64_t>(std::count(bytes, bytes + s.mark, '\n'));
+        s.linesBefore += countLineEnds(bytes, s.mark);
         std::memmove(bytes, bytes + s.mark, s.lim - s.mark);
         s.pos -= s.mark;
         s.lim -= s.mark;
@@ -288,9 +308,11 @@ void endStatement(Scanner& s, RelationStore& store) {
     } else {
         // Compound atoms are quoted before any name of the statement is
         // capitalised, so the warning shows them as written.
-        for (const PendingAtom& atom : s.atoms) {
-            if (atom.compound && s.summary.compoundFacts++ == 0)
-                quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+        if (s.compound) {
+            for (const PendingAtom& atom : s.atoms) {
+                if (atom.compound && s.summary.compoundFacts++ == 0)
+                    quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+            }
         }
         for (const PendingAtom& atom : s.atoms) {
             if (atom.compound) continue;
@@ -306,7 +328,7 @@ void endStatement(Scanner& s, RelationStore& store) {
     }
     s.atoms.clear();
     s.args.clear();
-    s.begun = s.rule = s.weak = false;
+    s.begun = s.rule = s.weak = s.compound = false;
 }
 
 // The atom beginning at begin (from mark) is open at the end of the input:
@@ -315,7 +337,7 @@ void noteOpenAtom(Scanner& s, size_t begin) {
     const char* bytes = s.buffer.data();
     size_t at = s.mark + begin;
     s.summary.openAtom = true;
-    s.summary.openAtomLine = s.linesBefore + static_cast<uint64_t>(std::count(bytes, bytes + at, '\n')) + 1;
+    s.summary.openAtomLine = s.linesBefore + countLineEnds(bytes, at) + 1;
     s.summary.openAtomBytes = s.lim - at;
 }
 
@@ -329,6 +351,7 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     bool compound = false;
     auto endAlternative = [&] {
         s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
+        s.compound = s.compound || compound;
         firstArg = s.args.size();
         compound = false;
     };
