@@ -561,6 +561,12 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
                 break;
             case kLower:
                 scanAtom(s);
+                // The full stop right behind a fact's ")", as in most files,
+                // ends the statement here; any other byte goes round the loop.
+                if (s.pos + 1 < s.lim && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak) {
+                    ++s.pos;
+                    endStatement(s, store);
+                }
                 break;
             default:
                 ++s.pos;  // a byte of no meaning, a zero byte of the input too
