@@ -28,7 +28,7 @@ struct ArgSpan {
 
 // One complete atom of the statement in progress, in offsets from mark. A
 // pool gives one per alternative, all with the same name and end.
-struct PendingAtom {
+struct StatementAtom {
     size_t begin;      // first byte of the name
     size_t nameEnd;
     size_t end;        // behind its ")"
@@ -58,7 +58,7 @@ struct Scanner {
     bool rule = false;  // it holds a mark of something that is not a fact
     bool weak = false;  // it holds ":~", whose weight follows the full stop
     bool compound = false;  // one of its atoms has a nested term or tuple
-    std::vector<PendingAtom> atoms;
+    std::vector<StatementAtom> atoms;
     std::vector<ArgSpan> args;
     std::vector<std::string_view> views;  // one atom's texts, for addAtom
     ScanSummary summary;
@@ -309,12 +309,12 @@ void endStatement(Scanner& s, RelationStore& store) {
         // Compound atoms are quoted before any name of the statement is
         // capitalised, so the warning shows them as written.
         if (s.compound) {
-            for (const PendingAtom& atom : s.atoms) {
+            for (const StatementAtom& atom : s.atoms) {
                 if (atom.compound && s.summary.compoundFacts++ == 0)
                     quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
             }
         }
-        for (const PendingAtom& atom : s.atoms) {
+        for (const StatementAtom& atom : s.atoms) {
             if (atom.compound) continue;
             capitalise(text + atom.begin, atom.nameEnd - atom.begin);
             s.views.clear();
