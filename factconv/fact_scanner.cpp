@@ -434,10 +434,12 @@ void scanAtom(Scanner& s) {
     if (s.buffer[s.pos] == '-') ++s.pos;
     skipWhile<isWordByte>(s);
     size_t nameEnd = s.pos - s.mark;
-    skipGaps(s);
-    if (peek(s, 0) != '(') {
-        s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
-        return;
+    if (s.buffer[s.pos] != '(') {  // the "(" right behind the name needs no look further
+        skipGaps(s);
+        if (peek(s, 0) != '(') {
+            s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
+            return;
+        }
     }
     ++s.pos;
     scanArgs(s, begin, nameEnd);
