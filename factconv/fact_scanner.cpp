@@ -331,6 +331,23 @@ void endStatement(Scanner& s, RelationStore& store) {
     s.begun = s.rule = s.weak = s.compound = false;
 }
 
+// An atom name at pos in a statement that is no rule (yet), right after
+// another atom with only blanks and line ends between them: no statement
+// puts two atoms side by side, so the earlier ones form a statement of their
+// own, as the atoms of a model line do. Ending it there keeps a line of a
+// million atoms without full stops from being held whole.
+void endBesideAtom(Scanner& s, RelationStore& store) {
+    if (s.rule || s.atoms.empty()) return;
+    const char* bytes = s.buffer.data();
+    for (size_t p = s.mark + s.atoms.back().end; p < s.pos; ++p) {
+        if (!isGapByte(bytes[p])) return;
+    }
+    size_t start = s.pos;
+    endStatement(s, store);
+    s.begun = true;
+    s.mark = start;
+}
+
 // The atom beginning at begin (from mark) is open at the end of the input:
 // where it began and how much went with it, for the warning.
 void noteOpenAtom(Scanner& s, size_t begin) {
@@ -556,12 +573,14 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
                 break;
             case kMinus:
                 if (peekIs(s, 1, kLower)) {
+                    endBesideAtom(s, store);
                     scanAtom(s);
                 } else {
                     ++s.pos;
                 }
                 break;
             case kLower:
+                endBesideAtom(s, store);
                 scanAtom(s);
                 // The full stop right behind a fact's ")", as in most files,
                 // ends the statement here; any other byte goes round the loop.
