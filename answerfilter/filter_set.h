@@ -74,18 +74,32 @@ inline constexpr size_t kMaxStartBytes = 4;
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 
 // The hash of a name: eight bytes at a time, each step a multiply and a
-// shift, so that every byte moves the high bits the table uses.
+// shift, so that every byte moves the high bits the table uses. The bytes
+// are read with loads of fixed size (overlapping at the end), which compile
+// to single moves instead of a library call per atom.
 inline size_t hashName(std::string_view name) {
-    uint64_t h = name.size() * 0x9e3779b97f4a7c15u;
-    size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, name.data() + i, 8);
-        h = (h ^ word) * 0xff51afd7ed558ccdu;
-        h ^= h >> 32;
+    const char* p = name.data();
+    size_t n = name.size();
+    uint64_t h = n * 0x9e3779b97f4a7c15u;
+    uint64_t tail;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            h = (h ^ word) * 0xff51afd7ed558ccdu;
+            h ^= h >> 32;
+        }
+        std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t head, last;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        tail = uint64_t{head} << 32 | last;
+    } else {
+        tail = n == 0 ? 0
+                      : uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+                            uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, name.data() + i, name.size() - i);
     h = (h ^ tail) * 0xc4ceb9fe1a85ec53u;
     return static_cast<size_t>(h ^ (h >> 29));
 }
@@ -105,7 +119,10 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const FilterEntry& entry = filter.slots[i];
         if (entry.name.empty()) return nullptr;
-        if (entry.hash == hash && entry.name == name) return &entry.arities;
+        if (entry.hash != hash || entry.name.size() != name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && entry.name[k] == name[k]) ++k;
+        if (k == name.size()) return &entry.arities;
     }
 }
 

@@ -38,6 +38,13 @@ struct Parser {
     // output, where only the line after an "Answer:" line is an answer set.
     bool fullOutput = false;
     bool answerNext = false;    // the last line was an "Answer:" line of the full output
+    // After a status line, a line of the solver's own begins its statistics
+    // (printed with --stats also without the banner): from there on, all
+    // but status and query lines are skipped. An empty line right after the
+    // status line is held until the next line tells which it is.
+    bool lastWasStatus = false;
+    bool emptyPending = false;
+    bool statistics = false;
     bool afterAnswerSet = false;  // the last line was an answer-set line
     size_t nextAtomLimit = kWholeWords;  // word limit for the first word of the next atom
     std::vector<int64_t> cost;
@@ -237,6 +244,8 @@ Flow parseLine(Parser& p) {
     p.answerNext = false;
     bool afterAnswerSet = p.afterAnswerSet;
     p.afterAnswerSet = false;
+    bool lastWasStatus = p.lastWasStatus;
+    p.lastWasStatus = false;
     if (modelLine) {
         p.afterAnswerSet = true;
         return parseModelLine(p);
@@ -245,7 +254,7 @@ Flow parseLine(Parser& p) {
         case UNKNOWN:
         case SAT:
         case UNSAT:
-        case OPTIMUM: return parseStatusLine(p);
+        case OPTIMUM: p.lastWasStatus = true; return parseStatusLine(p);
         case QUERY: return parseQueryLine(p);
         default: break;
     }
@@ -255,6 +264,11 @@ Flow parseLine(Parser& p) {
                 p.fullOutput = true;
                 return skipLine(p, false);
             case LineKind::information: {
+                if (p.emptyPending) {  // the empty line began the statistics
+                    p.emptyPending = false;
+                    p.statistics = true;
+                }
+                if (lastWasStatus) p.statistics = true;
                 std::string_view word = p.scanner.wordCut ? std::string_view() : p.scanner.yytext;
                 if (word == "Answer" && p.fullOutput) p.answerNext = true;
                 return skipLine(p, word == "Optimization" && afterAnswerSet);
@@ -262,14 +276,18 @@ Flow parseLine(Parser& p) {
             case LineKind::plain: break;
         }
     }
-    if (p.fullOutput) return skipLine(p, false);
+    if (p.fullOutput || p.statistics) return skipLine(p, false);
+    if (p.yychar == NEWLINE && lastWasStatus) {
+        p.emptyPending = true;
+        return kGoOn;
+    }
     p.afterAnswerSet = true;
     return parseModelLine(p);
 }
 
 // The word limit for the first token of the next line.
 size_t lineWordLimit(const Parser& p) {
-    if (p.fullOutput && !p.answerNext) return kLineWordLimit;
+    if ((p.fullOutput || p.statistics) && !p.answerNext) return kLineWordLimit;
     const ParseResults& r = p.results;
     if (r.answerSets == 0 && !r.isunknown) return kWholeWords;  // it may open the first answer set
     return listingWanted(r) && p.filter.longestName > kLineWordLimit ? p.filter.longestName : kLineWordLimit;
@@ -284,11 +302,18 @@ void yyerror(std::string& errors, const char* message) {
 
 // input: line | input line
 int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
-    Parser p{scanner, filter, results, YYEMPTY, TermGrammar{}, ByteBuffer{}, false, false, false, kWholeWords, {}};
+    Parser p{scanner, filter, results, YYEMPTY, TermGrammar{}, ByteBuffer{}, false, false, false, false, false,
+             false, kWholeWords, {}};
     for (bool anyLine = false;; anyLine = true) {
         setWordLimit(scanner, lineWordLimit(p));
         if (p.answerNext) noKeywordNext(scanner);
         if (advance(p) == kFatal) return PARSE_SCAN_FAILED;
+        if (p.emptyPending && !(p.yychar == WORD && lineKind(scanner) == LineKind::information)) {
+            p.emptyPending = false;  // an empty answer set after all
+            openAnswerSet(results);
+            closeAnswerSet(results);
+            p.afterAnswerSet = true;
+        }
         if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         Flow f = parseLine(p);
         if (f == kFatal) return PARSE_SCAN_FAILED;

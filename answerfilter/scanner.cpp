@@ -43,6 +43,7 @@ struct ScanBuffer {
     std::string cutHead;  // the first bytes of a word cut at the limit
     TermGrammar grammar;  // the skim's check of a term
     size_t blockPause = 0;  // atoms the skim takes one by one before it tries blocks again
+    bool blockStep = true;  // see useBlockStep
     std::string printed;  // the skim's copy of a listed atom written with blanks
 };
 
@@ -715,8 +716,9 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     const char* start = data + s.pos;
     const char* p = start;  // right after the last atom taken
     Skim result = Skim::stopped;
+    NoString noString{data + s.noStringFrom, data + s.noStringBefore};
     for (;;) {
-        if (s.blockPause == 0) {
+        if (s.blockPause == 0 && s.blockStep) {
             const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
             if (later - p < 64) s.blockPause = kBlockPause;
             p = later;
@@ -724,20 +726,17 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
             --s.blockPause;
         }
         FoundAtom a;
-        NoString noString{data + s.noStringFrom, data + s.noStringBefore};
-        bool found = compactAtom(p, noString, a) || anyAtom(s.grammar, p, end, noString, a);
-        s.noStringFrom = static_cast<size_t>(noString.from - data);
-        s.noStringBefore = static_cast<size_t>(noString.before - data);
-        if (!found) break;
+        if (!compactAtom(p, noString, a) && !anyAtom(s.grammar, p, end, noString, a)) break;
         p = a.stop;
         if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
             atom = a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
-                           : printedForm(s.printed, a.start, a.stop, end,
-                                         NoString{data + s.noStringFrom, data + s.noStringBefore});
+                           : printedForm(s.printed, a.start, a.stop, end, noString);
             result = Skim::listed;
             break;
         }
     }
+    s.noStringFrom = static_cast<size_t>(noString.from - data);
+    s.noStringBefore = static_cast<size_t>(noString.before - data);
     if (p != start) {
         s.pos = static_cast<size_t>(p - data);
         s.atLineStart = false;
@@ -745,6 +744,8 @@ Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom) {
     s.mark = s.pos;
     return result;
 }
+
+void useBlockStep(Scanner& scanner, bool use) { scanner.buffer->blockStep = use; }
 
 bool atEndOfInput(Scanner& scanner) { return !haveAhead(scanner, 1); }
 

@@ -99,6 +99,10 @@ enum class Skim { listed, stopped };
 // after the last atom taken.
 Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom);
 
+// Whether the skim tries the 64-byte step (on by default); off, it takes
+// every atom byte by byte, for tests that hold the step against that path.
+void useBlockStep(Scanner& scanner, bool use);
+
 // True when no byte is left to read after the last token.
 bool atEndOfInput(Scanner& scanner);
 

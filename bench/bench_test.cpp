@@ -18,6 +18,7 @@
 #include "high_cardinality.h"
 #include "measure.h"
 #include "hostile_facts.h"
+#include "label_facts.h"
 #include "old_hash.h"
 #include "sink.h"
 #include "term_facts.h"
@@ -301,6 +302,53 @@ TEST(Generators, HighCardinalityFactsAreMostlyDistinct)
                      : word.find("..") != std::string::npos ? ".."
                      : word.find('[') != std::string::npos ? "[" : "bare");
     EXPECT_EQ(kinds, (std::set<std::string>{"f", "p", "..", "[", "bare"}));
+}
+
+// The labels shape: reproducible, two thirds of the facts in one relation,
+// about one distinct text for every two facts at both sizes, and the
+// declaration words name only predicates that the file holds.
+TEST(Generators, LabelFactsHaveOneBigRelationAndManySmall)
+{
+    double perFact[2];
+    std::uint64_t sizes[2] = {400000, 1600000};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        ShapeInfo info;
+        std::string text = generate([&](Sink& s) { info = writeLabelFacts(s, sizes[i], 11); });
+        EXPECT_EQ(text, generate([&](Sink& s) { writeLabelFacts(s, sizes[i], 11); }));
+        std::set<std::string_view> distinct, names;
+        std::uint64_t facts = 0, in = 0;
+        for (std::string_view l : lines(text)) {
+            if (l.empty() || l[0] == '%')
+                continue;
+            ++facts;
+            std::size_t open = l.find('(');
+            ASSERT_NE(open, std::string_view::npos) << l;
+            ASSERT_EQ(l.substr(l.size() - 2), ").");
+            names.insert(l.substr(0, open));
+            in += l.substr(0, open) == "in";
+            std::string_view args = l.substr(open + 1, l.size() - open - 3);
+            for (std::size_t p = 0; p <= args.size();) {
+                std::size_t comma = std::min(args.find(',', p), args.size());
+                distinct.insert(args.substr(p, comma - p));
+                p = comma + 1;
+            }
+        }
+        EXPECT_EQ(facts, metaNumber(info, "facts"));
+        EXPECT_NEAR(static_cast<double>(in) / static_cast<double>(facts), 2.0 / 3, 0.03);
+        EXPECT_GT(names.size(), 250u);
+        perFact[i] = static_cast<double>(distinct.size()) / static_cast<double>(facts);
+        EXPECT_GT(perFact[i], 0.4);
+        EXPECT_LT(perFact[i], 0.6);
+        for (const std::string& word : info.words) {
+            if (word == "f" || word == "p" || word == "Label" || word == "Group" || word == "In[2]")
+                continue;
+            std::string name = word;
+            name[0] = 'q';
+            EXPECT_TRUE(names.count(name)) << word;
+        }
+    }
+    EXPECT_NEAR(perFact[1] / perFact[0], 1.0, 0.1);
 }
 
 // Whether the fact line holds a "(" inside its argument list, outside

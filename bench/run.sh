@@ -41,11 +41,11 @@ fi
 
 # Sizes in MB (10^6 bytes); hostile sizes are the smaller of the two, in bytes.
 if [ $quick = 1 ]; then
-    fact_sizes=(5) high_sizes=(2) term_fact_sizes=(2)
+    fact_sizes=(5) high_sizes=(2) label_sizes=(2) term_fact_sizes=(2)
     answer_sizes=(10) third_sizes=(4) term_answer_sizes=(4) bigatom_sizes=(2)
     hostile_scale=10
 else
-    fact_sizes=(5 50 500) high_sizes=(5 50 500) term_fact_sizes=(50)
+    fact_sizes=(5 20 50 500) high_sizes=(5 20 50 500) label_sizes=(5 20 50 500) term_fact_sizes=(50)
     answer_sizes=(10 100 1000) third_sizes=(38 380) term_answer_sizes=(100) bigatom_sizes=(80)
     hostile_scale=1
 fi
@@ -75,7 +75,7 @@ mkdir -p "$dir"
 cleanup() {
     rm -f "$dir"/{time.txt,stderr.txt,structure,structure.pipe,sorted,report,report.pipe,expected,probe}
     if [ "${BENCH_KEEP:-0}" != 1 ]; then
-        rm -f "$dir"/{facts,answers,query,high,terms,third,aterms,bigatom}-*MB{,.meta,.words,.stderr}
+        rm -f "$dir"/{facts,answers,query,high,labels,terms,third,aterms,bigatom}-*MB{,.meta,.words,.stderr}
         rm -f "$dir"/{collide,predicates,long,types,ranges}-{x,2x}-*{,.meta,.words,.stderr}
         rmdir "$dir" 2>/dev/null || true
     fi
@@ -266,13 +266,15 @@ check_structure() {
     rm -f "$dir/structure.pipe"
 }
 
-# bench_facts KIND MB: KIND "facts" (the first table's shape), "high" or "terms".
+# bench_facts KIND MB: KIND "facts" (the first table's shape), "high", "labels"
+# (the two high-cardinality shapes) or "terms".
 bench_facts() {
     local kind=$1 mb=$2 name=$1-${2}MB
     local -a w
     case $kind in
     facts) make_input "$name" facts $((mb * 1000000)) "$seed"; w=("${words[@]}") ;;
     high) make_input "$name" facts-high $((mb * 1000000)) "$seed"; mapfile -t w <"$dir/$name.words" ;;
+    labels) make_input "$name" facts-labels $((mb * 1000000)) "$seed"; mapfile -t w <"$dir/$name.words" ;;
     terms) make_input "$name" facts-terms $((mb * 1000000)) "$seed"; mapfile -t w <"$dir/$name.words" ;;
     esac
     local file=$dir/$name facts terms=0 fc_err="" base_err=""
@@ -575,6 +577,7 @@ for mb in "${fact_sizes[@]}"; do bench_facts facts "$mb"; done
 for mb in "${answer_sizes[@]}"; do bench_answers "$mb"; done
 echo "-- high-cardinality and term-heavy facts"
 for mb in "${high_sizes[@]}"; do bench_facts high "$mb"; done
+for mb in "${label_sizes[@]}"; do bench_facts labels "$mb"; done
 for mb in "${term_fact_sizes[@]}"; do bench_facts terms "$mb"; done
 echo "-- hostile facts at x and 2x (ns/B: time per input byte; 2x/x: CPU time and memory per byte at 2x over x,"
 echo "   after taking off the $(calc '%.1f' "$fc_empty_cpu * 1000") ms and ${fc_empty_kb} kB of a run on an empty input)"
@@ -596,15 +599,26 @@ ok() { awk "BEGIN { print ($1) ? 1 : 0 }"; }
 echo
 echo "targets:"
 if [ $have_fc = 1 ]; then
-    for kind in facts high; do
-        what=$([ $kind = facts ] && echo "factconv" || echo "factconv high-card.")
-        if [ -n "${fc_sort_ratio[$kind-50]:-}" ]; then
-            target "$what 50 MB: wall time / sort at most 0.33" "${fc_sort_ratio[$kind-50]}" "$(ok "${fc_sort_ratio[$kind-50]} <= 0.333")"
-            target "$what 50 MB: peak memory / input at most 1" "${fc_rss_ratio[$kind-50]}" "$(ok "${fc_rss_ratio[$kind-50]} <= 1")"
-        fi
-        if [ -n "${fc_ns_per_fact[$kind-500]:-}" ]; then
+    # On every fact shape and size: a third of sort's wall time (0.4 when
+    # one other busy process shares the machine: see the load in the
+    # header), peak memory within 0.75 of the input plus what an empty
+    # input takes, and time per fact at 500 MB within 1.2 of that at 5 MB.
+    for kind in facts high labels; do
+        case $kind in
+        facts) what="factconv" ;;
+        high) what="factconv high-card." ;;
+        labels) what="factconv labels" ;;
+        esac
+        for mb in 5 20 50 500; do
+            [ -n "${fc_sort_ratio[$kind-$mb]:-}" ] || continue
+            target "$what $mb MB: wall time / sort at most 0.33 (0.4 under load)" "${fc_sort_ratio[$kind-$mb]}" \
+                "$(ok "${fc_sort_ratio[$kind-$mb]} <= 0.333")"
+            s=$(calc '%.2f' "${fc_rss_ratio[$kind-$mb]} - ${fc_empty_kb} * 1024 / ($mb * 1e6)")
+            target "$what $mb MB: (peak memory - empty run) / input at most 0.75" "$s" "$(ok "$s <= 0.75")"
+        done
+        if [ -n "${fc_ns_per_fact[$kind-500]:-}" ] && [ -n "${fc_ns_per_fact[$kind-5]:-}" ]; then
             s=$(calc '%.2f' "${fc_ns_per_fact[$kind-500]} / ${fc_ns_per_fact[$kind-5]}")
-            target "$what time per fact, 500 MB / 5 MB, at most 1.3" "$s" "$(ok "$s <= 1.3")"
+            target "$what time per fact, 500 MB / 5 MB, at most 1.2" "$s" "$(ok "$s <= 1.2")"
             s=$(calc '%.2f' "${fc_rss_per_fact[$kind-500]} / ${fc_rss_per_fact[$kind-50]}")
             target "$what memory per fact, 500 MB / 50 MB, about 1" "$s" "$(ok "$s <= 1.25")"
         fi

@@ -4,6 +4,7 @@
 #include "answer_shapes.h"
 #include "high_cardinality.h"
 #include "hostile_facts.h"
+#include "label_facts.h"
 #include "term_facts.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct Entry {
 
 const Entry shapes[] = {
     {"facts-high", writeHighCardinality},
+    {"facts-labels", writeLabelFacts},
     {"facts-terms", writeTermFacts},
     {"facts-collide", writeCollidingFacts},
     {"facts-predicates", writeNewPredicates},

@@ -28,7 +28,7 @@ struct ArgSpan {
 
 // One complete atom of the statement in progress, in offsets from mark. A
 // pool gives one per alternative, all with the same name and end.
-struct PendingAtom {
+struct StatementAtom {
     size_t begin;      // first byte of the name
     size_t nameEnd;
     size_t end;        // behind its ")"
@@ -57,7 +57,8 @@ struct Scanner {
     bool begun = false;
     bool rule = false;  // it holds a mark of something that is not a fact
     bool weak = false;  // it holds ":~", whose weight follows the full stop
-    std::vector<PendingAtom> atoms;
+    bool compound = false;  // one of its atoms has a nested term or tuple
+    std::vector<StatementAtom> atoms;
     std::vector<ArgSpan> args;
     std::vector<std::string_view> views;  // one atom's texts, for addAtom
     ScanSummary summary;
@@ -87,6 +88,25 @@ constexpr std::array<bool, 256> kInitialStart = startsIn(
 constexpr std::array<bool, 256> kArgsStart = startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote,
                                                        kHash, kOpen, kClose, kZero, kSemicolon, kPercent});
 
+// The line ends among size bytes, eight at a time: a byte of x ^ LF is zero
+// exactly where the input holds a line end, each zero byte leaves one high
+// bit set in t, and the multiplication adds those bits up in the top byte.
+uint64_t countLineEnds(const char* bytes, size_t size) {
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    constexpr uint64_t kLineEnds = 0x0a0a0a0a0a0a0a0aull;
+    uint64_t count = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, bytes + i, 8);
+        x ^= kLineEnds;
+        uint64_t t = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += ((t >> 7) * 0x0101010101010101ull) >> 56;
+    }
+    for (; i < size; ++i) count += bytes[i] == '\n';
+    return count;
+}
+
 // Reads one more block behind lim, keeping the bytes from mark on; earlier
 // bytes are dropped (their line ends counted) and the buffer grows only
 // when the kept bytes fill it. Returns false at the end of the input or on
@@ -96,7 +116,7 @@ bool refill(Scanner& s) {
     size_t block = s.yyin.blockSize;
     char* bytes = s.buffer.data();
     if (s.mark > 0 && s.buffer.room - s.lim - 1 < block) {
-        s.linesBefore += static_cast<uint64_t>(std::count(bytes, bytes + s.mark, '\n'));
+        s.linesBefore += countLineEnds(bytes, s.mark);
         std::memmove(bytes, bytes + s.mark, s.lim - s.mark);
         s.pos -= s.mark;
         s.lim -= s.mark;
@@ -288,11 +308,13 @@ void endStatement(Scanner& s, RelationStore& store) {
     } else {
         // Compound atoms are quoted before any name of the statement is
         // capitalised, so the warning shows them as written.
-        for (const PendingAtom& atom : s.atoms) {
-            if (atom.compound && s.summary.compoundFacts++ == 0)
-                quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+        if (s.compound) {
+            for (const StatementAtom& atom : s.atoms) {
+                if (atom.compound && s.summary.compoundFacts++ == 0)
+                    quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+            }
         }
-        for (const PendingAtom& atom : s.atoms) {
+        for (const StatementAtom& atom : s.atoms) {
             if (atom.compound) continue;
             capitalise(text + atom.begin, atom.nameEnd - atom.begin);
             s.views.clear();
@@ -306,7 +328,24 @@ void endStatement(Scanner& s, RelationStore& store) {
     }
     s.atoms.clear();
     s.args.clear();
-    s.begun = s.rule = s.weak = false;
+    s.begun = s.rule = s.weak = s.compound = false;
+}
+
+// An atom name at pos in a statement that is no rule (yet), right after
+// another atom with only blanks and line ends between them: no statement
+// puts two atoms side by side, so the earlier ones form a statement of their
+// own, as the atoms of a model line do. Ending it there keeps a line of a
+// million atoms without full stops from being held whole.
+void endBesideAtom(Scanner& s, RelationStore& store) {
+    if (s.rule || s.atoms.empty()) return;
+    const char* bytes = s.buffer.data();
+    for (size_t p = s.mark + s.atoms.back().end; p < s.pos; ++p) {
+        if (!isGapByte(bytes[p])) return;
+    }
+    size_t start = s.pos;
+    endStatement(s, store);
+    s.begun = true;
+    s.mark = start;
 }
 
 // The atom beginning at begin (from mark) is open at the end of the input:
@@ -315,7 +354,7 @@ void noteOpenAtom(Scanner& s, size_t begin) {
     const char* bytes = s.buffer.data();
     size_t at = s.mark + begin;
     s.summary.openAtom = true;
-    s.summary.openAtomLine = s.linesBefore + static_cast<uint64_t>(std::count(bytes, bytes + at, '\n')) + 1;
+    s.summary.openAtomLine = s.linesBefore + countLineEnds(bytes, at) + 1;
     s.summary.openAtomBytes = s.lim - at;
 }
 
@@ -329,6 +368,7 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     bool compound = false;
     auto endAlternative = [&] {
         s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
+        s.compound = s.compound || compound;
         firstArg = s.args.size();
         compound = false;
     };
@@ -411,10 +451,12 @@ void scanAtom(Scanner& s) {
     if (s.buffer[s.pos] == '-') ++s.pos;
     skipWhile<isWordByte>(s);
     size_t nameEnd = s.pos - s.mark;
-    skipGaps(s);
-    if (peek(s, 0) != '(') {
-        s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
-        return;
+    if (s.buffer[s.pos] != '(') {  // the "(" right behind the name needs no look further
+        skipGaps(s);
+        if (peek(s, 0) != '(') {
+            s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
+            return;
+        }
     }
     ++s.pos;
     scanArgs(s, begin, nameEnd);
@@ -531,13 +573,21 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
                 break;
             case kMinus:
                 if (peekIs(s, 1, kLower)) {
+                    endBesideAtom(s, store);
                     scanAtom(s);
                 } else {
                     ++s.pos;
                 }
                 break;
             case kLower:
+                endBesideAtom(s, store);
                 scanAtom(s);
+                // The full stop right behind a fact's ")", as in most files,
+                // ends the statement here; any other byte goes round the loop.
+                if (s.pos + 1 < s.lim && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak) {
+                    ++s.pos;
+                    endStatement(s, store);
+                }
                 break;
             default:
                 ++s.pos;  // a byte of no meaning, a zero byte of the input too

@@ -36,6 +36,7 @@ struct Atom {
     Tuple args;
     bool compound = false;
     std::string text;  // the whole atom as written, for the warning
+    size_t end = 0;    // where it ends in the input
 };
 
 struct Statement {
@@ -217,6 +218,7 @@ size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::str
             alternatives.push_back(atom);
             for (Atom& a : alternatives) {
                 a.text = std::string(in.substr(nameStart, i - nameStart));
+                a.end = i;
                 stmt.atoms.push_back(a);
             }
             return i;
@@ -338,15 +340,27 @@ void scan(std::string_view in, Store& st, const Vocabulary& v) {
         } else if (c == '"') {
             i = stringEnd(in, i).value_or(i + 1);
         } else if (isLower(c) || (c == '-' && isLower(next))) {
+            // Two atoms side by side, only blanks and line ends between
+            // them, belong to two statements when the first is no rule.
+            if (!stmt->rule && !stmt->atoms.empty()) {
+                size_t gap = stmt->atoms.back().end;
+                while (gap < i && isGap(in[gap])) ++gap;
+                if (gap == i) {
+                    finish(in, *stmt, i, st, v);
+                    stmt = Statement{};
+                    stmt->start = i;
+                }
+            }
             size_t start = i;
             i += c == '-' ? 2 : 1;
             while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'')) ++i;
             std::string name = capitalised(in.substr(start, i - start));
+            size_t nameEnd = i;
             while (i < in.size() && (isGap(in[i]) || in[i] == '%')) i = in[i] == '%' ? commentEnd(in, i) : i + 1;
             if (i < in.size() && in[i] == '(') {
                 i = scanArgs(in, start, i + 1, name, *stmt, st);
             } else {
-                stmt->atoms.push_back({name, {}, false, ""});
+                stmt->atoms.push_back({name, {}, false, "", nameEnd});
             }
         } else {
             ++i;

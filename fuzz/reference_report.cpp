@@ -255,11 +255,22 @@ bool skipRest(Lexer& l, std::vector<int64_t>* numbers) {
     return true;
 }
 
+// After the Word just read: blanks and then a colon follow (a solver line).
+bool solverLineAhead(const Lexer& l) {
+    if (!(isNameByte(static_cast<unsigned char>(l.text[0])) || l.text[0] == '-')) return false;
+    size_t i = l.pos;
+    while (i < l.in.size() && (l.in[i] == ' ' || l.in[i] == '\t')) ++i;
+    return i < l.in.size() && l.in[i] == ':';
+}
+
 // What the lines so far have switched on.
 struct LineState {
     bool full = false;        // the solver's banner was read
     bool answerNext = false;  // the last line was an "Answer:" line of the full output
     bool afterSet = false;    // the last line was an answer-set line
+    bool lastWasStatus = false;  // the last line was a status line
+    bool emptyPending = false;   // an empty line right after it, not yet judged
+    bool statistics = false;     // a solver line after a status line began the statistics
 };
 
 // An answer-set line, entered with its first token; false at a syntax error.
@@ -283,8 +294,10 @@ bool readAnswerSet(Lexer& l, Token first, Results& r) {
 bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
     bool model = state.answerNext;
     bool afterSet = state.afterSet;
+    bool lastWasStatus = state.lastWasStatus;
     state.answerNext = false;
     state.afterSet = false;
+    state.lastWasStatus = false;
     if (model) {
         state.afterSet = true;
         return readAnswerSet(l, first, r);
@@ -295,6 +308,7 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
         case Sat:
         case Unsat:
         case Optimum:
+            state.lastWasStatus = true;
             if (next(l) != Newline) return false;
             (t == Unknown ? r.unknown : t == Sat ? r.sat : t == Unsat ? r.unsat : r.optimum) = true;
             return true;
@@ -316,9 +330,9 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             state.full = true;
             return skipRest(l, nullptr);
         }
-        size_t i = l.pos;
-        while (i < l.in.size() && (l.in[i] == ' ' || l.in[i] == '\t')) ++i;
-        if (i < l.in.size() && l.in[i] == ':') {
+        if (solverLineAhead(l)) {
+            if (state.emptyPending || lastWasStatus) state.statistics = true;
+            state.emptyPending = false;
             if (word == "Answer" && state.full) state.answerNext = true;
             if (word == "Optimization" && afterSet) {
                 std::vector<int64_t> cost;
@@ -329,7 +343,11 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             return skipRest(l, nullptr);
         }
     }
-    if (state.full) return t == Newline || skipRest(l, nullptr);
+    if (state.full || state.statistics) return t == Newline || skipRest(l, nullptr);
+    if (t == Newline && lastWasStatus) {
+        state.emptyPending = true;
+        return true;
+    }
     state.afterSet = true;
     return readAnswerSet(l, t, r);
 }
@@ -392,6 +410,11 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
     for (bool anyLine = false;; anyLine = true) {
         if (state.answerNext) lexer.lineStart = false;  // the model line holds no status keyword
         Token first = next(lexer);
+        if (state.emptyPending && !(first == Word && solverLineAhead(lexer))) {
+            state.emptyPending = false;  // an empty answer set after all
+            r.sets.emplace_back();
+            state.afterSet = true;
+        }
         if (first == End && anyLine) break;
         if (!readLine(lexer, first, r, state)) {
             run.err = "syntax error\n";

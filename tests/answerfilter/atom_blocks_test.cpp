@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "atom_blocks.h"
+#include "block_sizes.h"
 #include "filter_set.h"
+#include "parse_results.h"
+#include "parser.h"
+#include "scanner.h"
 
 namespace {
 
@@ -95,6 +99,51 @@ TEST(SkipAtomBlocks, VectorMasksAgreeWithBytewise) {
                 SCOPED_TRACE(::testing::PrintToString(text) + " from " + std::to_string(start));
                 ASSERT_EQ(skipAtomBlocksWith(width, begin + start, end, filter, listing), expected);
             }
+        }
+    }
+}
+
+// The 64-byte step is only a pre-filter: whatever it passes, the skim byte by
+// byte would pass too. Long lines of clean atoms with now and then a term it
+// leaves to the skim (tuples, signs, strings, numbers before a parenthesis, a
+// quote that opens no string, a selected name), parsed with the step and
+// without it, at every block size, must give the same results.
+TEST(SkipAtomBlocks, AgreesWithTheByteByBytePath) {
+    std::mt19937 random(4242);
+    const std::vector<std::string> clean = {"holds(n1,t2) ", "on(a,b) ", "x ", "step(12) ", "p(q,r,s) ",
+                                            "goal(n77,t3) ", "sel(a,b) "};
+    const std::vector<std::string> odd = {"(1,2) ", "-(a,b) ", "7(a) ", "\"s t\"(x) ", "sel ", "q(-(1,2)) ",
+                                          "a \\\" b ", "p (a) ", "p(a)(b) ", "#inf ", "f((a,),()) ", "p() ",
+                                          "s(a,)", "?", "z:", "sel(f(x)) ", "p(\"a) sel(b\") ", "p(\"x, sel \") ",
+                                          "\" sel \" "};
+    const char* filters[] = {"sel", "sel,/2", "x,q/1", "", "on,step,goal,holds"};
+    for (int i = 0; i < 300; ++i) {
+        std::string input = "first\n";
+        int lines = 1 + static_cast<int>(random() % 4);
+        for (int l = 0; l < lines; ++l) {
+            int atoms = 10 + static_cast<int>(random() % 60);
+            for (int a = 0; a < atoms; ++a) {
+                const auto& from = random() % 12 == 0 ? odd : clean;
+                input += from[random() % from.size()];
+            }
+            input += "\n";
+        }
+        input += "SATISFIABLE\n";
+        std::string filter = filters[i % 5];
+        Filter f = makeFilter(filter);
+        for (size_t blockSize : kBlockSizes) {
+            SCOPED_TRACE("input " + input + " filter " + filter + " block " + std::to_string(blockSize));
+            std::string results[2];
+            for (int step = 0; step < 2; ++step) {
+                Scanner scanner = makeScanner(memoryReader(input, blockSize));
+                useBlockStep(scanner, step == 1);
+                ParseResults r;
+                std::string errors;
+                int parsed = yyparse(scanner, f, r, errors);
+                results[step] = std::to_string(parsed) + errors + std::string(r.listing.text.view()) +
+                                (r.hassat ? " sat" : "");
+            }
+            ASSERT_EQ(results[1], results[0]);
         }
     }
 }

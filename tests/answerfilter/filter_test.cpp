@@ -69,7 +69,13 @@ std::vector<RunCase> runCases() {
         {"solver lines without the banner",
          "Solving...\nAnswer: 1\nedge(a,b) node(a)\nSATISFIABLE\n\nModels : 1\n"
          "Time : 0.02s (search: 0.01s)\n",
-         "edge,node,Time,Answer,Models,Solving", "Solving. \nedge(a,b). node(a). \n\nANSWER SET FOUND\n", ""},
+         "edge,node,Time,Answer,Models,Solving", "Solving. \nedge(a,b). node(a). \nANSWER SET FOUND\n", ""},
+        {"statistics after the status line, without the banner",
+         "p\nOPTIMUM FOUND\n\nModels       : 5\n  Optimum    : yes\n\n============ Thread Stats ============\n"
+         "[Thread 0]\np q\nq(\nSATISFIABLE\n\n",
+         "p,q,Thread", "p. \nANSWER SET FOUND\nOPTIMUM FOUND\n", ""},
+        {"an empty line after a status line, then a model", "p\nSATISFIABLE\n\nq\n\n", "p,q",
+         "p. \n\nq. \n\nANSWER SET FOUND\n", ""},
         {"optimization lines are no answer sets", "\nOptimization: 0\ntake(c)\nOptimization: -3 7\nOPTIMUM FOUND\n",
          "take,Optimization", "\ntake(c). \nOPTIMUM FOUND\n", ""},
         {"consequences", "a b\nConsequences: [2;5]\na\nConsequences: [1;1]\nSATISFIABLE\n", "a,Consequences",

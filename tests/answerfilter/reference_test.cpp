@@ -74,13 +74,19 @@ std::string term(Draw& d, bool terms, int depth) {
 // A term that only shown terms put where an atom stands: a tuple, a
 // negated tuple, or a number, string or #inf with a tuple right after it.
 std::string shownTerm(Draw& d) {
-    std::string tuple = "(" + term(d, true, 1) + gap(d) + "," + gap(d) + (d.chance(30) ? "" : term(d, true, 1)) + ")";
+    std::string tuple = "(";
+    tuple += term(d, true, 1);
+    tuple += gap(d);
+    tuple += ',';
+    tuple += gap(d);
+    if (!d.chance(30)) tuple += term(d, true, 1);
+    tuple += ')';
     if (d.chance(20)) tuple = d.pick(std::vector<std::string>{"()", "(a)", "(1,)"});
     d.names.push_back("");
     d.arities.push_back(2);
     switch (d.below(4)) {
         case 0: return tuple;
-        case 1: return "-" + tuple;
+        case 1: return tuple.insert(0, 1, '-');
         case 2: return d.pick(std::vector<std::string>{"-2", "7", "\"s\"", "#inf", "#sup"}) + gap(d) + tuple;
         default: return "p(-" + tuple + ")";
     }

@@ -234,7 +234,10 @@ TEST(Scanner, SolverLines) {
             EXPECT_EQ(skipRestOfLine(scanner, &numbers), c.skipped);
             EXPECT_EQ(numbers, c.numbers);
             std::string next;
-            for (int code; (code = yylex(scanner)) != END_OF_INPUT;) next += (next.empty() ? "" : " ") + tokenName(code, scanner.yytext);
+            for (int code; (code = yylex(scanner)) != END_OF_INPUT;) {
+                if (!next.empty()) next += ' ';
+                next += tokenName(code, scanner.yytext);
+            }
             EXPECT_EQ(next, c.next);
         }
     }

@@ -93,6 +93,13 @@ const Case kCases[] = {
     {"compound facts are skipped with one warning", {"{in}", "{out}", "P", "Q"},
      "p(a). p(f(a),b). q(1). p((1,2)).\n", std::nullopt, "Data:\nP = {A}\nQ = {1}\n", 0,
      "factconv: 2 facts with compound arguments skipped, the first: p(f(a),b)\n"},
+    {"skipped rules and an open atom: one warning line each, after the compound one",
+     {"{in}", "{out}", "P"}, "p(a;f(b)).\n:-p(a).\nq :- r. p(c;d). p(e\n", std::nullopt, "Data:\nP = {A; C; D}\n", 0,
+     "factconv: 1 fact with compound arguments skipped: p(a;f(b))\n"
+     "factconv: 2 rules skipped, the first: :-p(a).\n"
+     "factconv: line 3: atom without a closing parenthesis skipped, 4 bytes from its name to the end of the input\n"},
+    {"no warnings when the structure cannot be written", {"{in}", "/dev/full", "P"}, "p(f(a)). a :- b. p(",
+     std::nullopt, std::nullopt, 2, "factconv: /dev/full: No space left on device\n"},
     {"no warning when the structure cannot be written", {"{in}", "/dev/full", "P"}, "p(f(a)).",
      std::nullopt, std::nullopt, 2, "factconv: /dev/full: No space left on device\n"},
     {"standard input closed", {"-", "{out}", "P"}, std::nullopt, std::nullopt, std::nullopt, 2,

@@ -192,6 +192,8 @@ TEST(Scanner, PoolsCommentsAndRules) {
          "p(\"a.\", b. c) % .\n%* . *% :- q(1..2).\nr(1).", {"P", "Q", "R", "B", "C"}, "R: (1)\n"},
         {"several atoms in one fact statement", "a b(c) d. e(f) :- g.", {"A", "B", "D", "E", "G"},
          "A: ()\nB: (C)\nD: ()\n"},
+        {"atoms side by side are statements of their own", "a(1) b(2) :- c. d(3)\ne :- f. g h, i :- j. k :- l m.",
+         {"A", "B", "C", "D", "E", "G", "H", "I", "K", "L", "M"}, "A: (1)\nD: (3)\nG: ()\n"},
         {"a last statement needs no full stop", "p(1). q(2) :- r", {"P", "Q", "R"}, "P: (1)\n"},
         {"a last fact needs no full stop", "p(1). q(2)", {"P", "Q"}, "P: (1)\nQ: (2)\n"},
         {"lone full stops", ". . p(1). .. p(2)", {"P"}, "P: (1), (2)\n"},

@@ -141,11 +141,11 @@ as_reference() {
     "$python" "$reference" "${af_options[@]}" "$filter" <"$work/in" \
         >"$work/expected.out" 2>"$work/expected.err" || expected_status=$?
     if ! cmp -s "$work/expected.out" "$work/out"; then
-        fail "$what: report of '${af_options[*]} $filter' differs from the solver's atoms (expected, then actual):"
+        fail "$what: report of '${af_options[*]:+${af_options[*]} }$filter' differs from the solver's atoms (expected, then actual):"
         diff "$work/expected.out" "$work/out" | head -n 20 >&2 || true
     fi
     if ! cmp -s "$work/expected.err" "$work/err" || [ "$status" -ne "$expected_status" ]; then
-        fail "$what: standard error or status ($status) of '${af_options[*]} $filter' differs (expected status $expected_status, then the errors):"
+        fail "$what: standard error or status ($status) of '${af_options[*]:+${af_options[*]} }$filter' differs (expected status $expected_status, then the errors):"
         diff "$work/expected.err" "$work/err" >&2 || true
     fi
 }
@@ -331,8 +331,8 @@ model_lines() {
 case_optimal_by_hand() {
     need gringo clasp clingo python3
     local solver verbosity optimal
-    optimal=$(printf 'pick(4). pick(5). \npick(4). pick(7). \npick(5). pick(7). \nx\n' |
-        "$python" "$reference" --sorted | head -n 3)$'\n'
+    optimal=$(printf 'pick(4). pick(5). \npick(4). pick(7). \npick(5). pick(7). \n' |
+        "$python" "$reference" --sorted)$'\n'
     for solver in clasp clingo; do
         for verbosity in -V0 --stats; do
             solve "$solver" asp/sessions.lp 0 "$verbosity" --opt-mode=optN

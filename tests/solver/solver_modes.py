@@ -77,15 +77,22 @@ def normal(line):
     return b" ".join(sorted(p for p in ref.split_blanks(line) if p))
 
 
-def from_json(models, result, filter_list, af_options):
-    """The report lines, each normalised, that the JSON models give: the
-    selected atoms of each model that counts, then the status line."""
-    fields = ref.filter_fields(filter_list.encode())
+def counting_models(models, af_options):
+    """The JSON models that count: those of the least cost (compared
+    priority by priority) with --optimal, the last with --last."""
     if "--optimal" in af_options and any(c is not None for _, c in models):
         least = min(c for _, c in models if c is not None)
         models = [m for m in models if m[1] == least]
     if "--last" in af_options:
         models = models[-1:]
+    return models
+
+
+def from_json(models, result, filter_list, af_options):
+    """The report lines, each normalised, that the JSON models give: the
+    selected atoms of each model that counts, then the status line."""
+    fields = ref.filter_fields(filter_list.encode())
+    models = counting_models(models, af_options)
     lines = []
     for values, _ in models:
         atoms = [v.encode() for v in values]
@@ -166,6 +173,8 @@ def matrix(tool, program, examples, runs, af_option_sets, models_comparable):
                             check_models(label, run, models, result, af_options,
                                          filter_list, how == "unordered")
                     check_queries(label, program, text, af_options, filters[0])
+                    if how == "ordered":
+                        check_json_query(label, program, text, models, result, af_options)
                 # on complete input a streamed report is the same bytes
                 plain = answerfilter(program, [filters[0]], text)
                 streamed = answerfilter(program, ["--stream", filters[0]], text)
@@ -185,6 +194,23 @@ def check_queries(label, program, text, af_options, filter_list):
         queries.append(out.sets[chosen[0]][-1][0])
     for query in queries:
         check_reference(label, program, text, af_options, filter_list, query)
+
+
+def check_json_query(label, program, text, models, result, af_options):
+    """A query of the last atom of the first JSON model that counts holds:
+    its answer line is the atom, where the solver found a model."""
+    chosen = counting_models(models, af_options)
+    if not chosen or not chosen[0][0]:
+        return
+    atom = chosen[0][0][-1].encode()
+    run = answerfilter(program, af_options + ["x"], b"? " + atom + b" ?\n" + text)
+    expected = atom + b".\n"
+    if result == "OPTIMUM FOUND":
+        expected = (expected + b"OPTIMUM FOUND\n") if af_options else b"OPTIMUM FOUND\n"
+    if run.stdout != expected:
+        failures.append(f"{label} | answerfilter {' '.join(af_options)} x with the query line "
+                        f"'? {atom.decode()} ?': the first model that counts holds it\n"
+                        f"  expected: {expected!r}\n  actual:   {run.stdout!r}")
 
 
 def run_enumerate(tool, program, examples):
