@@ -172,10 +172,19 @@ void appendTuple(TupleList& list, std::span<const uint32_t> tuple, size_t texts)
 
 void noteValue(Relation& relation, std::span<const std::string_view> args) {
     Decimal value = args.empty() ? Decimal{} : decimalOf(args[0]);
-    if (relation.least.empty() || compareDecimals(value, decimalOf(relation.least)) < 0)
-        relation.least = decimalText(value);
-    if (relation.greatest.empty() || compareDecimals(value, decimalOf(relation.greatest)) > 0)
-        relation.greatest = decimalText(value);
+    auto keep = [&](DecimalValue& kept) {
+        kept.negative = value.negative;
+        kept.digits.assign(value.digits);
+    };
+    if (!relation.values) {
+        relation.values = std::make_unique<BoundValues>();
+        keep(relation.values->least);
+        keep(relation.values->greatest);
+        return;
+    }
+    BoundValues& values = *relation.values;
+    if (compareDecimals(value, {values.least.negative, values.least.digits}) < 0) keep(values.least);
+    if (compareDecimals(value, {values.greatest.negative, values.greatest.digits}) > 0) keep(values.greatest);
 }
 
 // The entry of the atom name, or nullptr when nothing of its atoms is seen.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "declarations.h"
+#include "numeric_value.h"
 #include "page_array.h"
 #include "string_table.h"
 
@@ -29,6 +30,18 @@ struct TupleList {
     std::vector<uint64_t> seen;  // while adding, for a long list of 1-tuples: a bit per id it holds
 };
 
+// A value kept as decimalOf reads it: held here, read as a Decimal.
+struct DecimalValue {
+    bool negative = false;
+    std::string digits;
+};
+
+// The least and greatest values of a bound text's key.
+struct BoundValues {
+    DecimalValue least;
+    DecimalValue greatest;
+};
+
 // What the output can see of one name.
 struct Relation {
     std::string name;
@@ -37,9 +50,9 @@ struct Relation {
     bool isBound = false;      // a range bound text: its least and greatest values are
     TupleList tuples;
     // Over the numeric values of the first elements (0 for an empty tuple),
-    // exact at any size, in plain decimal; empty until a tuple is added.
-    std::string least;
-    std::string greatest;
+    // exact at any size, in plain decimal: only for a bound text, once a
+    // tuple was added (out of line: a vocabulary may declare many names).
+    std::unique_ptr<BoundValues> values;
 };
 
 struct AtomIntake;  // the names that matter and the caches of addAtom

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "numeric_value.h"
 #include "prefetch.h"
 #include "tuple_order.h"
 
@@ -106,11 +107,12 @@ void putTuples(Writer& w, std::string_view name, Relation& relation, bool func, 
 // elements, which the store keeps for every bound text.
 void putBound(Writer& w, const std::string& bound, bool least) {
     const Relation* relation = findRelation(w.store, bound);
-    if (!relation || !relation->exists) {
+    if (!relation || !relation->exists || !relation->values) {
         put(w.out, bound);
         return;
     }
-    put(w.out, least ? relation->least : relation->greatest);
+    const DecimalValue& value = least ? relation->values->least : relation->values->greatest;
+    put(w.out, decimalText({value.negative, value.digits}));
 }
 
 void putRange(Writer& w, std::string_view name, const RangeBounds& range) {

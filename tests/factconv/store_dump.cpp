@@ -7,6 +7,7 @@
 
 #include "declarations.h"
 #include "fact_scanner.h"
+#include "numeric_value.h"
 
 std::string dumpStore(const RelationStore& store) {
     std::map<std::string, std::string> lines;
@@ -14,7 +15,10 @@ std::string dumpStore(const RelationStore& store) {
         if (!relation.exists) continue;
         std::string& text = lines[relation.name];
         if (!relation.keepsTuples) {
-            text.append(" ").append(relation.least).append("..").append(relation.greatest);
+            if (const BoundValues* v = relation.values.get()) {
+                text.append(" ").append(decimalText({v->least.negative, v->least.digits})).append("..");
+                text.append(decimalText({v->greatest.negative, v->greatest.digits}));
+            }
             continue;
         }
         const TupleList& list = relation.tuples;
