@@ -4,8 +4,11 @@
 // first answer set, the first atom of a line, and whatever the skim leaves).
 #include "parser.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "args_grammar.h"
 
@@ -123,7 +126,10 @@ Flow parseAnswerSetLine(Parser& p) {
         // The first answer set keeps every atom, so it gains nothing from the skim.
         if (!firstAtom && !keepsFirstSet(p.results)) skim(p);
         if (p.yychar == YYEMPTY && advance(p) == kFatal) return kFatal;
-        if (!firstAtom && p.yychar == NEWLINE) return kGoOn;
+        if (!firstAtom && p.yychar == NEWLINE) {
+            closeAnswerSet(p.results);
+            return kGoOn;
+        }
         if (p.yychar != WORD) return kSyntax;
         if (Flow f = readAnswerSetAtom(p); f != kGoOn) return f;
     }
@@ -156,6 +162,24 @@ Flow parseStatusLine(Parser& p) {
     return kGoOn;
 }
 
+// line: Optimization WORD* NEWLINE, each WORD an integer: the cost of the
+// answer set before it.
+Flow parseCostLine(Parser& p) {
+    std::vector<int64_t> cost;
+    for (;;) {
+        if (advance(p) == kFatal) return kFatal;
+        if (p.yychar == NEWLINE) break;
+        if (p.yychar != WORD) return kSyntax;
+        const std::string_view text = p.scanner.yytext;
+        int64_t value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) return kSyntax;
+        cost.push_back(value);
+    }
+    setCost(p.results, cost);
+    return kGoOn;
+}
+
 // line: status line | query line | open_empty_set NEWLINE | answer-set line
 // Entered with the line's first token as lookahead.
 Flow parseLine(Parser& p) {
@@ -167,8 +191,11 @@ Flow parseLine(Parser& p) {
         case QUERY: return parseQueryLine(p);
         case NEWLINE:
             openAnswerSet(p.results);
+            closeAnswerSet(p.results);
             return kGoOn;
-        default: return parseAnswerSetLine(p);
+        default:
+            if (p.yychar == WORD && p.scanner.yytext == "Optimization") return parseCostLine(p);
+            return parseAnswerSetLine(p);
     }
 }
 
