@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kUsage = "Usage: answerfilter FILTERLIST < SOLVER-OUTPUT\n";
+const std::string kUsage = "Usage: answerfilter [--optimal | --last] [--stream] FILTERLIST < SOLVER-OUTPUT\n";
 
 enum class Stdin { kText, kClosed, kDirectory, kEndlessZeros, kColouringExample };
 
@@ -54,13 +54,13 @@ const std::vector<EndToEndCase> kCases = {
     {"solver run up to its statistics", {"colour"}, kClaspRun,
      "\n\n\n\ncolour(1,red). colour(2,blue). \n\ncolour(1,blue). colour(2,red). \n"
      "\n\n\n\nANSWER SET FOUND\n",
-     0, "syntax error\n"},
+     1, "syntax error\n"},
     {"bundled solver output", {"paint"}, "",
      "\n\n\n\npaint(2,green). paint(1,blue). paint(3,red). paint(4,green). \n"
      "\npaint(2,red). paint(1,blue). paint(3,green). paint(4,red). \n"
      "\npaint(1,green). paint(2,blue). paint(3,red). paint(4,blue). \n"
      "\n\n\n\nANSWER SET FOUND\n",
-     0, "syntax error\n", Stdin::kColouringExample},
+     1, "syntax error\n", Stdin::kColouringExample},
     // Terms as the grounder and solver print them (clingo 0 -V0).
     {"real solver output with terms", {"temp,-rain,person/1,at,move"}, kTermsRun,
      "-rain(rome). person(\"Alice Smith\"). person(\"Bob \\\"the\\\" Builder\"). temp(rome,12). "
@@ -83,15 +83,31 @@ const std::vector<EndToEndCase> kCases = {
     {"query by printed form", {"p"}, "? at(pos(0, 0), -1) ?\nat(pos(0,0),-1) p\nSATISFIABLE\n",
      "at(pos(0,0),-1).\n", 0, ""},
     {"query: rain is not -rain", {"p"}, "? rain(rome) ?\n-rain(rome)\nSATISFIABLE\n", "\n", 0, ""},
-    {"empty arguments and a trailing comma stay errors", {"p"}, "p(a) p(a,)\np\n", "p(a). \n", 0,
+    {"empty arguments and a trailing comma stay errors", {"p"}, "p(a) p(a,)\np\n", "p(a). \n", 1,
      "syntax error\n"},
     {"unknown", {"p"}, "p\nUNKNOWN\n", "UNKNOWN\n", 0, ""},
-    {"syntax error still reports", {"p"}, "p q", "p. \n", 0, "syntax error\n"},
-    {"empty input", {"p"}, "", "\n", 0, "syntax error\n"},
+    {"syntax error still reports, with status 1", {"p"}, "p q", "p. \n", 1, "syntax error\n"},
+    {"empty input", {"p"}, "", "\n", 1, "syntax error\n"},
     {"no argument: usage before any input", {}, "", "", 1, kUsage, Stdin::kEndlessZeros},
     {"help", {"--help"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
     {"short help", {"-h"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
-    {"help among more arguments is a filter list", {"--help", "p"}, "p\n", "\n", 0, ""},
+    {"help before a filter list", {"--help", "p"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
+    // Options stand before the filter list; a filter list may begin with
+    // one minus but not with two.
+    {"optimal", {"--optimal", "p"}, "p(1) q\nOptimization: 5\np(2)\nOptimization: 3\np(3)\nOptimization: 3\nOPTIMUM FOUND\n",
+     "p(2). \np(3). \nOPTIMUM FOUND\n", 0, ""},
+    {"last, query answered from it at OPTIMUM FOUND", {"--last", "--stream", "q"},
+     "? p(3) ?\np(1) q\np(3)\nOPTIMUM FOUND\n", "p(3).\nOPTIMUM FOUND\n", 0, ""},
+    {"stream", {"--stream", "p"}, "p(1) q\np(2)\nSATISFIABLE\n", "p(1). \np(2). \nANSWER SET FOUND\n", 0, ""},
+    {"a filter list with one minus", {"-rain"}, "-rain(rome) rain(oslo)\n", "-rain(rome). \n", 0, ""},
+    {"-h among more arguments is a filter list", {"-h", "p"}, "-h p\n", "-h. \n", 0, ""},
+    {"unknown option", {"--optimum", "p"}, "", "", 1, "answerfilter: unknown option: --optimum\n" + kUsage,
+     Stdin::kEndlessZeros},
+    {"an option after the filter list", {"p", "--stream"}, "", "", 1,
+     "answerfilter: options stand before FILTERLIST: --stream\n" + kUsage, Stdin::kEndlessZeros},
+    {"optimal and last together", {"--optimal", "--last", "p"}, "", "", 1,
+     "answerfilter: --optimal and --last cannot be combined\n" + kUsage, Stdin::kEndlessZeros},
+    {"options without a filter list", {"--stream"}, "", "", 1, kUsage, Stdin::kEndlessZeros},
     {"version", {"--version"}, "", "answerfilter " ANSWERFILTER_VERSION "\n", 0, "", Stdin::kClosed},
     {"standard input closed", {"p"}, "", "", 2, "input in flex scanner failed\n", Stdin::kClosed},
     {"standard input a directory", {"p"}, "", "", 2, "input in flex scanner failed\n", Stdin::kDirectory},
@@ -145,7 +161,7 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     rmdir(dir.c_str());
     EXPECT_EQ(result.out, "\n");
     EXPECT_EQ(result.err, "syntax error\n");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
 }
 
 // Inputs far beyond any buffer, and bytes the grammar has no use for: the
@@ -223,7 +239,7 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
     const std::vector<PipeCase> cases = {
         {"bad first line, then bytes without end",
          "{ printf 'p(a,)\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
-         "syntax error\nstatus 0\n"},
+         "syntax error\nstatus 1\n"},
         // The reader leaves after one byte: a closed pipe ends the program
         // through SIGPIPE, as it ends any filter.
         {"reader of one byte", "timeout 60 \"$0\" p | head -c 1; echo \"status ${PIPESTATUS[0]}\" >&2", lines,
