@@ -67,8 +67,14 @@ bool keepsFirstSet(const ParseResults& r) {
 
 void openAnswerSet(ParseResults& r) {
     // The line's first word reached into a line cut by a stop: the line may
-    // have been a status line cut short, so nothing of it counts.
-    if (inputWasCut()) return;
+    // have been a status line cut short ("OPTIMUM FO"), so nothing of it
+    // counts, not even an atom it completed.
+    if (inputWasCut()) {
+        r.cutLine = true;
+        r.cutListing = r.listing.text.size;
+        r.cutFirstSet = r.firstSet.size;
+        return;
+    }
     if (r.options.optimal) settleDue(r);
     if (choosing(r)) shrinkTo(r.firstSet, 0);
     ++r.answerSets;
@@ -103,6 +109,11 @@ void setCost(ParseResults& r, const std::vector<int64_t>& cost) {
 }
 
 void endResults(ParseResults& r) {
+    if (r.cutLine) {
+        if (listingWanted(r)) shrinkTo(r.listing.text, r.cutListing);
+        if (keepsFirstSet(r)) shrinkTo(r.firstSet, r.cutFirstSet);
+        r.cutLine = false;
+    }
     if (!choosing(r)) return;
     // An answer set whose line end was never read does not count.
     if (r.setOpen && listingWanted(r)) dropLastLine(r.listing);

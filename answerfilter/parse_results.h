@@ -34,6 +34,12 @@ struct ParseResults {
     bool hasoptim = false;
     bool isunknown = false;
 
+    // A line whose first word the stop's cut fell into: what its atoms add
+    // to the buffers after these sizes is taken back at the end.
+    bool cutLine = false;
+    size_t cutListing = 0;
+    size_t cutFirstSet = 0;
+
     ReportOptions options;
     OutputSink* sink = nullptr;  // with --stream: where the complete lines go
 
