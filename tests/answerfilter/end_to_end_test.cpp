@@ -244,6 +244,13 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
         // through SIGPIPE, as it ends any filter.
         {"reader of one byte", "timeout 60 \"$0\" p | head -c 1; echo \"status ${PIPESTATUS[0]}\" >&2", lines,
          "p", "status 141\n"},
+        // An endless solver: a streamed listing ends when its reader does,
+        // through SIGPIPE, or quietly at EPIPE where SIGPIPE is ignored.
+        {"streamed into head", "yes 'p(1) q' | timeout 60 \"$0\" --stream p | head -n 3; "
+         "echo \"status ${PIPESTATUS[1]}\" >&2", "", "p(1). \np(1). \np(1). \n", "status 141\n"},
+        {"streamed into head, SIGPIPE ignored", "trap '' PIPE; yes 'p(1) q' 2>/dev/null | timeout 60 \"$0\" "
+         "--stream p | head -n 3; echo \"status ${PIPESTATUS[1]}\" >&2", "", "p(1). \np(1). \np(1). \n",
+         "status 2\n"},
     };
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.name);
