@@ -23,7 +23,7 @@ FilterResult runAnswerFilter(Reader reader, const std::string& filterList, const
     int parsed = yyparse(scanner, filter, results, result.err);
     if (parsed == PARSE_SCAN_FAILED) {
         // The lines read whole before the failure stay written under --stream.
-        if (results.sink && listingWanted(results)) writeListedSoFar(&results);
+        if (results.sink && listingWanted(results)) writeListedSoFar(&results, true);
         result.err += scanMessage(scanner.status);
         result.err += '\n';
         result.status = kExitFailure;

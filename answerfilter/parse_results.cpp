@@ -149,8 +149,8 @@ bool firstSetHolds(const ParseResults& r, std::string_view atom) {
 
 bool optimumAnswers(const ParseResults& r) { return choosing(r) && r.hasoptim; }
 
-bool writeListedSoFar(void* context) {
+bool writeListedSoFar(void* context, bool wait) {
     ParseResults& r = *static_cast<ParseResults*>(context);
-    if (streaming(r) && listingWanted(r)) return writeCompleteLines(r.listing, *r.sink);
+    if (wait && streaming(r) && listingWanted(r)) return writeCompleteLines(r.listing, *r.sink);
     return r.sink == nullptr || r.sink->error == 0;
 }

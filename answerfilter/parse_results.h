@@ -95,6 +95,7 @@ bool firstSetHolds(const ParseResults& results, std::string_view atom);
 // True when an "OPTIMUM FOUND" line, too, gives the query its answer line.
 bool optimumAnswers(const ParseResults& results);
 
-// With --stream: writes the listing lines read so far that are not written
-// yet; context is the ParseResults. False once the output cannot be written.
-bool writeListedSoFar(void* context);
+// With --stream, before a read (see BeforeWait): when the read may wait,
+// writes the listing lines read so far that are not written yet; context is
+// the ParseResults. False once the output cannot be written.
+bool writeListedSoFar(void* context, bool wait);

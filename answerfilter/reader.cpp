@@ -103,7 +103,7 @@ long readBlock(Reader& reader, char* dst) {
     if (reader.fd < 0) {
         // Every read of a text in memory counts as one that may wait, so that
         // tests see held-back output written out at every block boundary.
-        if (reader.beforeWait && !reader.beforeWait(reader.waitContext)) return 0;
+        if (reader.beforeWait && !reader.beforeWait(reader.waitContext, true)) return 0;
         size_t n = std::min(reader.blockSize, reader.memory.size());
         if (n > 0) std::memcpy(dst, reader.memory.data(), n);
         reader.memory.remove_prefix(n);
@@ -111,9 +111,10 @@ long readBlock(Reader& reader, char* dst) {
     }
     for (;;) {
         if (stopAsked) return endAtStop(reader, dst);
-        if (reader.beforeWait && reader.mayWait) {
+        if (reader.beforeWait) {
             pollfd ready = {reader.fd, POLLIN, 0};
-            if (poll(&ready, 1, 0) == 0 && !reader.beforeWait(reader.waitContext)) return 0;
+            bool wait = reader.mayWait && poll(&ready, 1, 0) == 0;
+            if (!reader.beforeWait(reader.waitContext, wait)) return 0;
         }
         ssize_t n = read(reader.fd, dst, reader.blockSize);
         if (n > 0) {

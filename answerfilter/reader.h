@@ -9,10 +9,10 @@
 // Default block size: large enough that the cost of a read call vanishes.
 inline constexpr size_t kDefaultBlockSize = 256 * 1024;
 
-// Called before a read of the descriptor that may wait for input, so that
-// output held back can reach its reader first. Returns false when the run
-// is to read no more (the output can no longer be written).
-using BeforeWait = bool (*)(void* context);
+// Called before every read, with wait true when the read may wait for
+// input, so that output held back can reach its reader first. Returns false
+// when the run is to read no more (the output can no longer be written).
+using BeforeWait = bool (*)(void* context, bool wait);
 
 struct Reader {
     int fd = -1;              // read with read(2) when >= 0
@@ -31,9 +31,9 @@ Reader fdReader(int fd, size_t blockSize);
 Reader memoryReader(std::string_view text, size_t blockSize);
 
 // Reads at most reader.blockSize bytes into dst. Returns the number of bytes
-// read, 0 at end of input, -1 when reading failed (errno says why). Before a
-// read that may wait, calls reader.beforeWait; when that returns false, the
-// input ends there.
+// read, 0 at end of input, -1 when reading failed (errno says why). Before
+// each read, calls reader.beforeWait; when that returns false, the input
+// ends there.
 //
 // A descriptor's input ends early once a stop has been asked for (see
 // catchInterrupts). When the stop cuts a line, the contract with the grammar

@@ -248,9 +248,11 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
         // through SIGPIPE, or quietly at EPIPE where SIGPIPE is ignored.
         {"streamed into head", "yes 'p(1) q' | timeout 60 \"$0\" --stream p | head -n 3; "
          "echo \"status ${PIPESTATUS[1]}\" >&2", "", "p(1). \np(1). \np(1). \n", "status 141\n"},
-        {"streamed into head, SIGPIPE ignored", "trap '' PIPE; yes 'p(1) q' 2>/dev/null | timeout 60 \"$0\" "
-         "--stream p | head -n 3; echo \"status ${PIPESTATUS[1]}\" >&2", "", "p(1). \np(1). \np(1). \n",
-         "status 2\n"},
+        // Written in pieces of 5 bytes, so that the end of the reading
+        // falls inside a line: that is no syntax error.
+        {"streamed into head, SIGPIPE ignored", "trap '' PIPE; yes 'p(1) q' 2>/dev/null | dd bs=5 status=none "
+         "2>/dev/null | timeout 60 \"$0\" --stream p | head -n 3; echo \"status ${PIPESTATUS[2]}\" >&2", "",
+         "p(1). \np(1). \np(1). \n", "status 2\n"},
     };
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.name);
