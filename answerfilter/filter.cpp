@@ -30,6 +30,12 @@ FilterResult runAnswerFilter(Reader reader, const std::string& filterList, const
         return result;
     }
     result.syntaxError = parsed == PARSE_SYNTAX_ERROR;
+    if (sink && sink->error != 0 && result.syntaxError) {
+        // A failed write of the streamed listing ended the reading: the line
+        // that this cut off is no syntax error; the sink holds the failure.
+        result.syntaxError = false;
+        result.err.clear();
+    }
     if (result.syntaxError) result.status = kExitSyntaxError;
     endResults(results);
     result.out = makeReport(results);

@@ -25,7 +25,8 @@ struct FilterResult {
 };
 
 // Parses what reader delivers and reports on it with the filter list. With
-// options.stream, listing lines go to sink while the input is read.
+// options.stream, listing lines go to sink while the input is read; a write
+// that fails there (sink.error) ends the reading without a syntax error.
 FilterResult runAnswerFilter(Reader reader, const std::string& filterList, const ReportOptions& options = {},
                              OutputSink* sink = nullptr);
 

@@ -138,9 +138,6 @@ int main(int argc, char** argv) {
     // syntax error that the cut makes is not reported.
     bool cut = inputWasCut();
     if (cut && result.syntaxError) result.err.clear();
-    // Under --stream a failed write ends the reading: the line it cut off is
-    // no syntax error either, and the failure is reported below.
-    if (sink.error != 0 && result.syntaxError) result.err.clear();
     writeMessage(result.err);
     if (result.status == kExitFailure) return result.status;  // the input could not be read
     int status = finishOutput(sink, result.out.view());

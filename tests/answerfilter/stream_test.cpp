@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filter.h"
 #include "run_program.h"
 
 namespace {
@@ -159,6 +160,28 @@ TEST(Stream, AStopEndsAWriteToAFullPipe) {
                   "answerfilter: standard output: stopped while writing the report\n");
         closeAll(child);
     }
+}
+
+// In-process: the reader of the streamed listing has gone. The write that
+// fails ends the reading at once, inside a line, and that cut is no syntax
+// error: the failure is the output's.
+TEST(Stream, AFailedWriteEndsTheReading) {
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);  // nobody reads the report
+    writeAllOf(in[1], "p(1) q\np(2) q(a");  // the writer pauses inside a line
+    OutputSink sink;
+    sink.fd = out[1];
+    ReportOptions options;
+    options.stream = true;
+    FilterResult result = runAnswerFilter(fdReader(in[0], kDefaultBlockSize), "p", options, &sink);
+    EXPECT_EQ(sink.error, EPIPE);
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(result.syntaxError);
+    EXPECT_EQ(result.status, kExitOk);
+    for (int fd : {in[0], in[1], out[1]}) close(fd);
 }
 
 }  // namespace
