@@ -2,9 +2,11 @@
 """The report answerfilter should write for a solver's output, worked out
 from the reporter's rules on their own, for the solver pipeline tests.
 
-    expected_report.py FILTERLIST < SOLVER-OUTPUT
+    expected_report.py [--optimal] [--last] [--stream] FILTERLIST < SOLVER-OUTPUT
         writes the expected report to standard output and, when the input
-        breaks the line rules, "syntax error" to standard error.
+        breaks the line rules, "syntax error" to standard error; exits with
+        the status answerfilter should exit with (0, or 1 after a syntax
+        error).
     expected_report.py --atoms < LINE
         writes the atoms of one model line as the solver printed them, one
         to a line (split at the blanks outside strings), to build queries.
@@ -12,14 +14,30 @@ from the reporter's rules on their own, for the solver pipeline tests.
         writes each line with its blank-separated atoms sorted (blanks inside
         strings do not separate), to compare lines as sets of atoms.
 
-Kept deliberately plain: one token at a time, one function per line kind,
-the whole input in memory. It reads bytes and writes bytes.
+Kept deliberately plain: the input is cut into lines first, each line is
+judged on its own (the solver's information, its banner, a status or query
+line, an answer set), and an answer-set line is read one token at a time.
+The whole input is held in memory. It reads bytes and writes bytes.
+
+The functions report(), read_output() and term_name() are also used as a
+module by solver_modes.py.
 """
 import os
+import re
 import sys
 
 NAME_BYTES = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_")
+DIGITS = frozenset(b"0123456789")
 KEYWORDS = {b"UNKNOWN": "unknown", b"UNSATISFIABLE": "unsat", b"SATISFIABLE": "sat"}
+
+# The solver's own lines. Its information: a first word, optional blanks, a
+# colon ("Optimization: -8", "Models       : 4", "  Optimum    : yes").
+# Its banner: a name, then " version " ("clingo version 5.4.1"). In the full
+# output that follows a banner, the header of a model ("Answer: 3").
+INFO_LINE = re.compile(rb"[ \t]*([A-Za-z0-9_]+)[ \t]*:")
+BANNER_LINE = re.compile(rb"[A-Za-z0-9_]+ version ")
+ANSWER_LINE = re.compile(rb"Answer[ \t]*:")
+COST = re.compile(rb"-?[0-9]+")
 
 
 class SyntaxError_(Exception):
@@ -45,58 +63,66 @@ def string_end(data, i):
     return None
 
 
-def tokens(data):
-    """Yields (kind, text): kind is one of word, status, '?', '(', ')', ',',
-    newline, end; text is the word's bytes or the status name."""
+def tokens(line, at_start):
+    """Yields (kind, text) for one line without its line end: kind is one
+    of word, status, '?', '(', ')', ',', '-(' (a minus that belongs to the
+    parenthesis after it), end; text is the word's bytes or the status
+    name. Every byte that is none of these is skipped."""
     i = 0
-    line_start = True
-    n = len(data)
+    n = len(line)
     while i < n:
-        c = data[i]
+        c = line[i]
         start = i
-        if c in NAME_BYTES or (c == ord("-") and i + 1 < n and data[i + 1] in NAME_BYTES):
+        if c in NAME_BYTES or (c == ord("-") and i + 1 < n and line[i + 1] in NAME_BYTES):
             i += 1
-            while i < n and (data[i] in NAME_BYTES or data[i] == ord("'")):
+            while i < n and (line[i] in NAME_BYTES or line[i] == ord("'")):
                 i += 1
-            text = data[start:i]
-            at_start, line_start = line_start, False
-            if at_start and text in KEYWORDS:
+            text = line[start:i]
+            first, at_start = at_start, False
+            if first and text in KEYWORDS:
                 yield "status", KEYWORDS[text]
-            elif at_start and text == b"OPTIMUM" and data[i:i + 6] == b" FOUND":
+            elif first and text == b"OPTIMUM" and line[i:i + 6] == b" FOUND":
                 i += 6
                 yield "status", "optimum"
             else:
                 yield "word", text
             continue
+        at_start = False
         if c == ord('"'):
-            end = string_end(data, i)
+            end = string_end(line, i)
             if end is not None:
-                line_start = False
                 i = end
-                yield "word", data[start:i]
+                yield "word", line[start:i]
                 continue
-        if c == ord("#") and data[i:i + 4] in (b"#inf", b"#sup"):
-            line_start = False
+        if c == ord("#") and line[i:i + 4] in (b"#inf", b"#sup"):
             i += 4
-            yield "word", data[start:i]
+            yield "word", line[start:i]
+            continue
+        if c == ord("-") and line[i + 1:i + 2] == b"(":
+            i += 2
+            yield "-(", None
             continue
         i += 1
-        line_start = c == 10
-        if c in (10, 13):
-            yield "newline", None
-        elif c in b"?(),":
+        if c in b"?(),":
             yield chr(c), None
-        # every other byte is skipped
     yield "end", None
 
 
-class Parser:
-    def __init__(self, data):
-        self.tokens = tokens(data)
+def takes_arguments(word):
+    """Only a name takes an argument list: not a number, a string, #inf or
+    #sup (after those a parenthesis opens a term of its own)."""
+    first = word[1:2] if word[:1] == b"-" else word[:1]
+    return first not in (b'"', b"#") and first[0] not in DIGITS
+
+
+class LineParser:
+    """Reads the terms of one line. A term is recorded as
+    (printed, name, arity): a tuple has the empty name and as many
+    arguments as elements."""
+
+    def __init__(self, line, at_start):
+        self.tokens = tokens(line, at_start)
         self.token = next(self.tokens)
-        self.sets = []        # answer sets: lists of (printed, name, arity)
-        self.query = None     # (printed, name, arity) of the last query line
-        self.flags = set()    # sat, unsat, optimum, unknown
 
     def advance(self):
         self.token = next(self.tokens)
@@ -104,38 +130,49 @@ class Parser:
     def kind(self):
         return self.token[0]
 
-    # term := WORD | WORD ( args ) | tuple
+    def expect(self, kind):
+        if self.kind() != kind:
+            raise SyntaxError_()
+        self.advance()
+
+    # term := WORD | NAME ( args ) | tuple | -tuple; (printed, name, arity)
     def term(self):
         if self.kind() == "word":
             text = self.token[1]
             self.advance()
-            if self.kind() == "(":
+            if self.kind() == "(" and takes_arguments(text):
                 self.advance()
-                text += b"(" + b",".join(self.args()) + b")"
+                items = self.args()
                 self.expect(")")
-            return text
+                return text + b"(" + b",".join(p for p, _, _ in items) + b")", text, len(items)
+            return text, text, 0
         if self.kind() == "(":
-            return self.tuple_()
+            self.advance()
+            printed, arity = self.tuple_rest()
+            return printed, b"", arity
+        if self.kind() == "-(":
+            self.advance()
+            printed, arity = self.tuple_rest()
+            return b"-" + printed, b"-", arity
         raise SyntaxError_()
 
-    # tuple := ( ) | ( term , ) | ( term (, term)* )
-    def tuple_(self):
-        self.expect("(")
+    # tuple := ( ) | ( term , ) | ( term (, term)* ); after its "("
+    def tuple_rest(self):
         if self.kind() == ")":
             self.advance()
-            return b"()"
-        items = [self.term()]
+            return b"()", 0
+        items = [self.term()[0]]
         if self.kind() == ",":
             self.advance()
             if self.kind() == ")":
                 self.advance()
-                return b"(" + items[0] + b",)"
-            items.append(self.term())
+                return b"(" + items[0] + b",)", 1
+            items.append(self.term()[0])
             while self.kind() == ",":
                 self.advance()
-                items.append(self.term())
+                items.append(self.term()[0])
         self.expect(")")
-        return b"(" + b",".join(items) + b")"
+        return b"(" + b",".join(items) + b")", len(items)
 
     # args := term | args , term
     def args(self):
@@ -145,61 +182,108 @@ class Parser:
             items.append(self.term())
         return items
 
-    # atom := WORD | WORD ( args ); its printed form, name and arity
-    def atom(self):
-        if self.kind() != "word":
-            raise SyntaxError_()
-        name = self.token[1]
-        self.advance()
-        if self.kind() != "(":
-            return name + b".", name, 0
-        self.advance()
-        items = self.args()
-        self.expect(")")
-        return name + b"(" + b",".join(items) + b").", name, len(items)
 
-    def expect(self, kind):
-        if self.kind() != kind:
-            raise SyntaxError_()
-        self.advance()
+class Output:
+    """What the reading keeps: answer sets in order, each a list of terms
+    (printed, name, arity) with its cost (a tuple of ints, or None), the
+    last query atom, the status flags, and whether a syntax error stopped
+    the reading."""
 
-    def line(self):
-        """Reads one line; False at the end of the input."""
-        kind, value = self.token
-        if kind == "end":
-            if self.sets or self.query or self.flags:
-                return False
-            self.sets.append([])   # an empty input is an empty answer set cut short
-            raise SyntaxError_()
-        if kind == "status":
-            self.advance()
-            self.expect_newline()
-            self.flags.add(value)
-            return True
-        if kind == "?":
-            self.advance()
-            atom = self.atom()
-            self.expect("?")
-            self.expect_newline()
-            self.query = atom
-            return True
-        self.sets.append([])       # opened before the first token is judged
-        if kind == "newline":
-            self.advance()
-            return True
-        while True:
-            # an atom counts as soon as it is complete, whatever follows it
-            self.sets[-1].append(self.atom())
-            if self.kind() == "newline":
-                self.advance()
-                return True
-            if self.kind() != "word":
-                raise SyntaxError_()
+    def __init__(self):
+        self.sets = []
+        self.costs = []
+        self.query = None
+        self.flags = set()
+        self.error = False
 
-    def expect_newline(self):
-        if self.kind() != "newline":
+
+def read_line(out, line, at_start, has_end):
+    """Reads one line that is a status line, a query line, an empty answer
+    set or an answer set of terms; raises SyntaxError_ where it breaks the
+    rules (the terms completed before that point count)."""
+    parser = LineParser(line, at_start)
+    kind, value = parser.token
+    if kind == "status":
+        parser.advance()
+        if parser.kind() != "end" or not has_end:
             raise SyntaxError_()
-        self.advance()
+        out.flags.add(value)
+        return
+    if kind == "?":
+        parser.advance()
+        atom = parser.term()
+        parser.expect("?")
+        if parser.kind() != "end" or not has_end:
+            raise SyntaxError_()
+        out.query = atom
+        return
+    out.sets.append([])
+    out.costs.append(None)
+    while parser.kind() != "end":
+        # a term counts as soon as it is complete, whatever follows it
+        out.sets[-1].append(parser.term())
+    if not has_end:
+        raise SyntaxError_()
+
+
+def split_lines(data):
+    """(line, at_start, has_end) for each line: every line feed and every
+    carriage return ends a line, and only a line after a line feed (or the
+    first) starts at a line start, where a status keyword counts."""
+    lines = []
+    start, at_start = 0, True
+    for i, c in enumerate(data):
+        if c in (10, 13):
+            lines.append((data[start:i], at_start, True))
+            start, at_start = i + 1, c == 10
+    if start < len(data):
+        lines.append((data[start:], at_start, False))
+    return lines
+
+
+def read_output(data):
+    """Reads a solver's output by the line rules into an Output."""
+    out = Output()
+    if not data:
+        out.sets.append([])   # an empty input is an empty answer set cut short
+        out.costs.append(None)
+        out.error = True
+        return out
+    full = False        # a banner was read: the solver's full output
+    model_next = False  # the line before was the header of a model
+    try:
+        for line, at_start, has_end in split_lines(data):
+            is_model, model_next = model_next, False
+            if is_model:
+                read_line(out, line, at_start, has_end)
+                continue
+            info = INFO_LINE.match(line)
+            if info:
+                if info.group(1) == b"Optimization" and out.sets:
+                    out.costs[-1] = tuple(int(n) for n in COST.findall(line[info.end():]))
+                if full and ANSWER_LINE.match(line):
+                    model_next = True
+                if not has_end:
+                    raise SyntaxError_()
+                continue
+            if not full and BANNER_LINE.match(line):
+                full = True
+                if not has_end:
+                    raise SyntaxError_()
+                continue
+            if full:
+                # only status and query lines count here; all else is skipped
+                # whole, never parsed
+                first = next(tokens(line, at_start))[0]
+                if first in ("status", "?"):
+                    read_line(out, line, at_start, has_end)
+                elif not has_end:
+                    raise SyntaxError_()
+                continue
+            read_line(out, line, at_start, has_end)
+    except SyntaxError_:
+        out.error = True
+    return out
 
 
 def filter_fields(filter_list):
@@ -218,35 +302,61 @@ def filter_fields(filter_list):
     return selected
 
 
-def report(data, filter_list):
-    parser = Parser(data)
-    error = False
-    try:
-        while parser.line():
-            pass
-    except SyntaxError_:
-        error = True
-    flags = parser.flags
+def is_selected(fields, name, arity):
+    # a tuple (empty name) is selected only by "/N"
+    return (name, arity) in fields or (name != b"" and (name, None) in fields)
+
+
+def counting(out, optimal, last):
+    """The indices of the answer sets that the options let count."""
+    indices = list(range(len(out.sets)))
+    if optimal:
+        costs = [c for c in out.costs if c is not None]
+        if costs:
+            least = min(costs)
+            indices = [i for i in indices if out.costs[i] == least]
+    if last:
+        indices = indices[-1:]
+    return indices
+
+
+def report(data, filter_list, optimal=False, last=False, stream=False):
+    """(report bytes, syntax error?) for a solver's output."""
+    out = read_output(data)
+    flags = out.flags
+    chosen = counting(out, optimal, last)
+    fields = filter_fields(filter_list)
+    listed = []
+    if out.query is None:
+        for i in chosen:
+            listed.append(b"".join(printed + b". " for printed, name, arity in out.sets[i]
+                                   if is_selected(fields, name, arity)) + b"\n")
     if "unknown" in flags:
-        return b"UNKNOWN\n", error
-    out = []
-    if parser.query is not None:
-        if "sat" in flags:
-            first = parser.sets[0] if parser.sets else []
-            printed = parser.query[0]
-            out.append((printed if any(a[0] == printed for a in first) else b"") + b"\n")
-    else:
-        fields = filter_fields(filter_list)
-        for atoms in parser.sets:
-            out.append(b"".join(printed + b" " for printed, name, arity in atoms
-                                if (name, None) in fields or (name, arity) in fields) + b"\n")
-        if "sat" in flags:
-            out.append(b"ANSWER SET FOUND\n")
+        # a streamed listing has already written its lines
+        streamed = stream and out.query is None and not optimal and not last
+        return b"".join(listed if streamed else []) + b"UNKNOWN\n", out.error
+    result = listed
+    if out.query is not None:
+        if "sat" in flags or ((optimal or last) and "optimum" in flags):
+            first = out.sets[chosen[0]] if chosen else []
+            printed = out.query[0]
+            result.append((printed + b"." if any(a[0] == printed for a in first) else b"") + b"\n")
+    elif "sat" in flags:
+        result.append(b"ANSWER SET FOUND\n")
     if "unsat" in flags:
-        out.append(b"INCONSISTENT\n")
+        result.append(b"INCONSISTENT\n")
     if "optimum" in flags:
-        out.append(b"OPTIMUM FOUND\n")
-    return b"".join(out), error
+        result.append(b"OPTIMUM FOUND\n")
+    return b"".join(result), out.error
+
+
+def term_name(text):
+    """(name, arity) of one term as the solver printed it."""
+    parser = LineParser(text, False)
+    _, name, arity = parser.term()
+    if parser.kind() != "end":
+        raise ValueError(text)
+    return name, arity
 
 
 def split_blanks(line):
@@ -281,13 +391,19 @@ def main():
         for line in data.split(b"\n")[:-1] if data.endswith(b"\n") else data.split(b"\n"):
             sys.stdout.buffer.write(b" ".join(sorted(split_blanks(line))) + b"\n")
         return 0
+    options = {b"--optimal": False, b"--last": False, b"--stream": False}
+    while args and args[0] in options:
+        options[args.pop(0)] = True
     if len(args) != 1:
-        sys.stderr.write("usage: expected_report.py FILTERLIST < SOLVER-OUTPUT\n")
+        sys.stderr.write("usage: expected_report.py [--optimal] [--last] [--stream] "
+                         "FILTERLIST < SOLVER-OUTPUT\n")
         return 2
-    text, error = report(data, args[0])
+    text, error = report(data, args[0], optimal=options[b"--optimal"],
+                         last=options[b"--last"], stream=options[b"--stream"])
+    sys.stdout.buffer.write(text)
     if error:
         sys.stderr.write("syntax error\n")
-    sys.stdout.buffer.write(text)
+        return 1
     return 0
 
 

@@ -2,15 +2,19 @@
 # Pipelines through the real grounder and solvers: example programs are
 # ground and solved by `gringo | clasp` and by `clingo`, and the solver's own
 # output goes into answerfilter (or the grounder's text output into
-# factconv). Two kinds of expected reports:
+# factconv). Three kinds of expected reports:
 # - written out by hand from answerfilter's line rules for the plain
-#   examples and, atom by atom, for the terms of examples/terms/weather.lp;
+#   examples and, atom by atom, for the terms of examples/terms/weather.lp
+#   and examples/asp/pairs.lp;
 # - worked out by expected_report.py, a plain reading of the same rules,
 #   from the very output the solver printed in this run, so that every atom
-#   of every model is checked whatever order the solver chose.
-# Every line that the solver prints and that is not a status line, a query
-# line or empty is an answer-set line, so its banner and statistics lines
-# are answer sets too.
+#   of every model is checked whatever order the solver chose;
+# - in the modes_* cases (solver_modes.py), also the models the solver
+#   gives in its JSON output for the same run.
+# The solver's own lines are not answer sets: its information ("Answer: 1",
+# "Optimization: -8", "Models : 3") is skipped, and after its banner
+# ("clingo version ...") only the line after an answer header is a model,
+# so its default output and -V0 give the same listing.
 #
 # Usage: pipeline.sh CASE PROGRAM EXAMPLES
 #   CASE      one of the case_* functions below, without the prefix
@@ -78,20 +82,26 @@ solve() {
     esac
 }
 
-# report FILTER [QUERY-LINE]: runs answerfilter on the solver's output, with
-# the query line put in front of it when one is given (the solver never
-# prints one). Leaves standard output and error in $work/out and $work/err
-# and the input it read in $work/in; fails the case unless the exit status
-# is 0.
+# report [OPTION...] FILTER [QUERY-LINE]: runs answerfilter with the
+# options (--optimal, --last, --stream) and the filter list on the solver's
+# output, with the query line put in front of it when one is given (the
+# solver never prints one). Leaves standard output and error in $work/out
+# and $work/err, the exit status in $status and the input it read in
+# $work/in; fails the case unless the exit status is 0.
 report() {
+    af_options=()
+    while [ "${1:0:2}" = -- ]; do
+        af_options+=("$1")
+        shift
+    done
     if [ $# -gt 1 ]; then
         printf '%s\n' "$2" | cat - "$work/solver.out" >"$work/in"
     else
         cp "$work/solver.out" "$work/in"
     fi
-    local status=0
-    "$program" "$1" <"$work/in" >"$work/out" 2>"$work/err" || status=$?
-    [ "$status" -eq 0 ] || fail "answerfilter $1 exited $status"
+    status=0
+    "$program" "${af_options[@]}" "$1" <"$work/in" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 0 ] || fail "answerfilter ${af_options[*]} $1 exited $status"
 }
 
 # same WHAT EXPECTED ACTUAL-FILE: exact comparison, with a diff on failure.
@@ -118,20 +128,24 @@ same_sets() {
     fi
 }
 
-# as_reference WHAT FILTER [QUERY-LINE]: runs answerfilter as report does
-# and compares its report and its standard error, exactly, with what
-# expected_report.py works out from the same input.
+# as_reference WHAT [OPTION...] FILTER [QUERY-LINE]: runs answerfilter as
+# report does and compares its report, its standard error and its exit
+# status, exactly, with what expected_report.py works out from the same
+# input.
 as_reference() {
     local what=$1
     shift
     report "$@"
-    "$python" "$reference" "$1" <"$work/in" >"$work/expected.out" 2>"$work/expected.err"
+    local filter=$1 expected_status=0
+    while [ "${filter:0:2}" = -- ]; do shift; filter=$1; done
+    "$python" "$reference" "${af_options[@]}" "$filter" <"$work/in" \
+        >"$work/expected.out" 2>"$work/expected.err" || expected_status=$?
     if ! cmp -s "$work/expected.out" "$work/out"; then
-        fail "$what: report of '$1' differs from the solver's atoms (expected, then actual):"
+        fail "$what: report of '${af_options[*]:+${af_options[*]} }$filter' differs from the solver's atoms (expected, then actual):"
         diff "$work/expected.out" "$work/out" | head -n 20 >&2 || true
     fi
-    if ! cmp -s "$work/expected.err" "$work/err"; then
-        fail "$what: standard error of '$1' differs (expected, then actual):"
+    if ! cmp -s "$work/expected.err" "$work/err" || [ "$status" -ne "$expected_status" ]; then
+        fail "$what: standard error or status ($status) of '${af_options[*]:+${af_options[*]} }$filter' differs (expected status $expected_status, then the errors):"
         diff "$work/expected.err" "$work/err" >&2 || true
     fi
 }
@@ -139,20 +153,17 @@ as_reference() {
 # ---------------------------------------------------------------------------
 # The plain examples of examples/asp: names and numbers only.
 
-# The solver with its usual output: banner, "Answer: 1", the model, the
-# status, a blank line and statistics. Each of these lines is an answer set
-# of its own; "Answer: 1" holds the atoms Answer and 1, so the filter entry
-# Answer selects the first of them. The statistics line
-# "Time : 0.001s (Solving: 0.00s ...)" keeps the atoms Time and 0; 001s
-# then opens an argument list in which "Solving" is followed by "0" with no
-# comma between them: a syntax error there, and the rest is never read.
-# Everything before it counts, the status line included.
+# The solver with its usual output: banner, "Reading from stdin",
+# "Solving...", "Answer: 1", the model, the status, a blank line and
+# statistics, among them "Time : 0.001s (Solving: 0.00s ...)", which the
+# old rules read as a broken argument list. Only the model is an answer
+# set: a filter that names words of the other lines selects nothing more.
 case_colouring_listing() {
     need gringo clasp python3
     solve clasp asp/colouring.lp 0
-    report assign,Answer
-    same_sets "report" $'\n\n\nAnswer. \nassign(a,red). assign(b,green). assign(c,blue). assign(d,blue). \n\n\n\n\nANSWER SET FOUND\n' "$work/out"
-    same "standard error" $'syntax error\n' "$work/err"
+    report assign,Answer,Answer/1,1,Models,Time,Solving,Reading,stdin,clasp,version
+    same_sets "report" $'assign(a,red). assign(b,green). assign(c,blue). assign(d,blue). \nANSWER SET FOUND\n' "$work/out"
+    same "standard error" "" "$work/err"
 }
 
 # With -V0 the solver prints the models and the status line alone: one line
@@ -165,9 +176,8 @@ case_colouring_quiet() {
     same "standard error" "" "$work/err"
 }
 
-# Query mode answers from the first answer set. With -V0 that is the only
-# model; with the usual output it is the banner line "clasp version ...",
-# which holds no assign atom, so the answer is an empty line.
+# Query mode answers from the first answer set: the only model, with -V0
+# and with the usual output alike (the banner is no answer set).
 case_colouring_query() {
     need gringo clasp
     local rows=(
@@ -176,7 +186,10 @@ case_colouring_query() {
         "-V0|? assign(d,blue) ?|assign(d,blue)."
         "-V0|? assign(c,red) ?|"
         "-V0|? assign(c) ?|"
-        "|? assign(c,blue) ?|"
+        "|? assign(c,blue) ?|assign(c,blue)."
+        "|? assign(c,red) ?|"
+        "--stats|? assign(d,blue) ?|assign(d,blue)."
+        "|? clasp ?|"
     )
     local row options query expected
     for row in "${rows[@]}"; do
@@ -200,48 +213,67 @@ case_several() {
     same "status line" $'ANSWER SET FOUND\n' "$work/status"
 }
 
-# Optimisation: --quiet=1 prints the best model alone, then the line
-# "Optimization: -8" (the atoms Optimization and -8: the colon is a skipped
-# byte, the minus sign begins a word) and "OPTIMUM FOUND". The solver prints
-# no "SATISFIABLE" here, so a query gets no answer line at all.
+# Optimisation: --quiet=1 prints the best model alone, then its cost line
+# "Optimization: -8", which is the solver's information, not an answer set,
+# and "OPTIMUM FOUND". The solver prints no "SATISFIABLE" here, so without
+# --optimal or --last a query gets no answer line at all; with either, the
+# optimum found answers it.
 case_optimum() {
     need gringo clasp python3
     solve clasp asp/knapsack.lp 0 -V0 --quiet=1
     report take,Optimization
-    same_sets "report" $'take(b). take(c). \nOptimization. \nOPTIMUM FOUND\n' "$work/out"
+    same_sets "report" $'take(b). take(c). \nOPTIMUM FOUND\n' "$work/out"
     same "standard error" "" "$work/err"
-    report -8,8
-    same "report of the cost" $'\n-8. \nOPTIMUM FOUND\n' "$work/out"
+    report -8,8,Optimization/1
+    same "report of the cost" $'\nOPTIMUM FOUND\n' "$work/out"
     report take '? take(b) ?'
     same "query report" $'OPTIMUM FOUND\n' "$work/out"
+    local option
+    for option in --optimal --last; do
+        report "$option" take '? take(b) ?'
+        same "query report with $option" $'take(b).\nOPTIMUM FOUND\n' "$work/out"
+        report "$option" take '? take(a) ?'
+        same "query report of a missing atom with $option" $'\nOPTIMUM FOUND\n' "$work/out"
+    done
 }
 
 # Unsatisfiable, with the usual output: banner, "Reading from stdin",
-# "Solving...", the status, a blank line, "Models : 0", "Calls : 1" and the
-# Time line that ends the parse: seven empty lines, then the status.
+# "Solving...", the status, a blank line and the statistics, none of them
+# an answer set: the report is the status line alone.
 case_unsat() {
     need gringo clasp
     solve clasp asp/pigeons.lp 0
-    report in
-    same "report" $'\n\n\n\n\n\n\nINCONSISTENT\n' "$work/out"
-    same "standard error" $'syntax error\n' "$work/err"
+    report in,Models,Reading
+    same "report" $'INCONSISTENT\n' "$work/out"
+    same "standard error" "" "$work/err"
+    report --optimal in
+    same "report with --optimal" $'INCONSISTENT\n' "$work/out"
     solve clasp asp/pigeons.lp 0 -V0
     report in '? in(1,1) ?'
     same "query report" $'INCONSISTENT\n' "$work/out"
 }
 
 # A search cut short after one conflict ends in "UNKNOWN", which hides the
-# rest of the report.
+# rest of the report; it has found no model, so a streamed report has
+# written nothing before it either.
 case_unknown() {
     need gringo clasp
     solve clasp asp/pigeons.lp 0 --solve-limit=1
     report in,Models
     same "report" $'UNKNOWN\n' "$work/out"
+    local option
+    for option in --stream --optimal --last; do
+        solve clasp asp/pigeons.lp 0 --solve-limit=1
+        report "$option" in,Models
+        same "report with $option" $'UNKNOWN\n' "$work/out"
+        solve clasp asp/pigeons.lp 0 --solve-limit=1 -V0
+        report "$option" in
+        same "report of -V0 with $option" $'UNKNOWN\n' "$work/out"
+    done
 }
 
 # Every plain example through both solvers, quiet and with the usual output
-# (banner, statistics and the syntax error at the Time line), checked
-# against the reference.
+# (banner and statistics), checked against the reference.
 case_examples_reference() {
     need gringo clasp clingo python3
     local rows=(
@@ -264,6 +296,192 @@ case_examples_reference() {
     done
     solve clingo asp/pigeons.lp 0 --solve-limit=1
     as_reference "clingo cut short on pigeons.lp" in
+}
+
+# ---------------------------------------------------------------------------
+# The output modes users run the solvers in: both tools, the usual output
+# and -V0, with --opt-mode=opt|optN, --enum-mode=brave|cautious, --project,
+# -t 2, --stats and --quiet=1, each report checked against the reading of
+# the same output and against the solver's JSON models (solver_modes.py
+# names the combination that fails).
+
+# modes GROUP TOOL: one group of solver_modes.py for one tool.
+modes() {
+    need gringo clasp clingo python3
+    "$python" "$here/solver_modes.py" "$1" "$2" "$program" "$examples" || failures=$((failures + 1))
+}
+
+case_modes_enumerate_clingo() { modes enumerate clingo; }
+case_modes_enumerate_clasp() { modes enumerate clasp; }
+case_modes_optimise_clingo() { modes optimise clingo; }
+case_modes_optimise_clasp() { modes optimise clasp; }
+case_modes_reason_clingo() { modes reason clingo; }
+case_modes_reason_clasp() { modes reason clasp; }
+
+# model_lines FILE: the distinct model lines of a report (all but its last
+# line, the status), each with its atoms sorted, in sorted order.
+model_lines() {
+    head -n -1 "$1" | "$python" "$reference" --sorted | LC_ALL=C sort -u
+}
+
+# --optimal by hand. sessions.lp improves from the costs 2 2 to 1 4 to 0 6:
+# the least cost is the one least at the first priority, not the least sum
+# or the least last number. With --opt-mode=optN the three picks of equal
+# least cost are all listed; with --opt-mode=opt the one optimum found.
+case_optimal_by_hand() {
+    need gringo clasp clingo python3
+    local solver verbosity optimal
+    optimal=$(printf 'pick(4). pick(5). \npick(4). pick(7). \npick(5). pick(7). \n' |
+        "$python" "$reference" --sorted)$'\n'
+    for solver in clasp clingo; do
+        for verbosity in -V0 --stats; do
+            solve "$solver" asp/sessions.lp 0 "$verbosity" --opt-mode=optN
+            report --optimal pick
+            same "$solver $verbosity optN: the optimal picks" "$optimal" <(model_lines "$work/out")
+            same "$solver $verbosity optN: the status line" $'OPTIMUM FOUND\n' <(tail -n 1 "$work/out")
+            # the query is answered from the first of the optimal models
+            local atom
+            for atom in $(head -n 1 "$work/out"); do
+                report --optimal pick "? ${atom%.} ?"
+                same "$solver $verbosity optN: query" "$atom"$'\nOPTIMUM FOUND\n' "$work/out"
+            done
+            report --optimal pick '? pick(1) ?'
+            same "$solver $verbosity optN: query of a worse model's atom" $'\nOPTIMUM FOUND\n' "$work/out"
+
+            solve "$solver" asp/sessions.lp 0 "$verbosity"
+            report --optimal pick
+            [ "$(wc -l <"$work/out")" -eq 2 ] || fail "$solver $verbosity opt: not one optimum and the status"
+            model_lines "$work/out" >"$work/model"
+            grep -qxF -f "$work/model" <(printf '%s' "$optimal") ||
+                fail "$solver $verbosity opt: $(cat "$work/model") is not an optimum"
+            cp "$work/out" "$work/optimal"
+            report --last pick
+            cmp -s "$work/optimal" "$work/out" || fail "$solver $verbosity opt: --last is not the optimum"
+
+            solve "$solver" asp/knapsack.lp 0 "$verbosity"
+            report --optimal take
+            same_sets "$solver $verbosity knapsack" $'take(b). take(c). \nOPTIMUM FOUND\n' "$work/out"
+            # no model has a cost: every one counts
+            solve "$solver" asp/team.lp 0 "$verbosity"
+            report team
+            cp "$work/out" "$work/all"
+            report --optimal team
+            cmp -s "$work/all" "$work/out" || fail "$solver $verbosity team: not all models count"
+            [ "$(wc -l <"$work/out")" -eq 4 ] || fail "$solver $verbosity team: not three models and the status"
+        done
+    done
+}
+
+# --last by hand: the final consequences, brave (every team member) and
+# cautious (nobody is in every team); in query mode the query is answered
+# from them.
+case_last_by_hand() {
+    need gringo clasp clingo python3
+    local solver verbosity
+    for solver in clasp clingo; do
+        for verbosity in -V0 --stats; do
+            solve "$solver" asp/team.lp 0 "$verbosity" --enum-mode=brave
+            report --last team
+            same_sets "$solver $verbosity brave" $'team(ann). team(bob). team(cid). \nANSWER SET FOUND\n' "$work/out"
+            report --last team '? team(ann) ?'
+            same "$solver $verbosity brave query" $'team(ann).\n' "$work/out"
+            solve "$solver" asp/team.lp 0 "$verbosity" --enum-mode=cautious
+            report --last team
+            same "$solver $verbosity cautious" $'\nANSWER SET FOUND\n' "$work/out"
+            report --last team '? team(bob) ?'
+            same "$solver $verbosity cautious query" $'\n' "$work/out"
+            solve "$solver" asp/pairs.lp 0 "$verbosity" --enum-mode=brave
+            report --last '/2,sel'
+            same_sets "$solver $verbosity brave of pairs.lp" \
+                $'(1,2). (1,3). (1,a). (2,3). sel(1). sel(2). sel(3). \nANSWER SET FOUND\n' "$work/out"
+            solve "$solver" asp/pairs.lp 0 "$verbosity" --enum-mode=cautious
+            report --last '/2,/1,/0,7,q,f,sel'
+            same_sets "$solver $verbosity cautious of pairs.lp" \
+                $'7. q(-(1,2)). f(-(a,3),"x, (y)"). \nANSWER SET FOUND\n' "$work/out"
+        done
+    done
+}
+
+# The shown terms of pairs.lp, model by model, written out by hand: a
+# tuple has no name and is selected by /N alone; -2 (1,a) is two terms;
+# a minus before a tuple stays with it.
+case_shown_terms() {
+    need gringo clasp clingo python3
+    local -A by_filter=(
+        ['/2,/0,/1,-2']=$'(2,3). (). (3,). \n(1,2). (1,a). -2. \n(1,3). (1,a). (). (3,). -2. \n'
+        ['/3,,/']=$'\n\n\n'
+        ['q/1,f/2,7,"a b"']=$'q(-(1,2)). f(-(a,3),"x, (y)"). 7. "a b". \nq(-(1,2)). f(-(a,3),"x, (y)"). 7. "a b". \nq(-(1,2)). f(-(a,3),"x, (y)"). 7. \n'
+        ['sel/1,q/2,f/1,-2/1,(1,a)']=$'sel(2). sel(3). \nsel(1). sel(2). \nsel(1). sel(3). \n'
+    )
+    local solver verbosity filter
+    for solver in clasp clingo; do
+        for verbosity in -V0 --stats; do
+            solve "$solver" asp/pairs.lp 0 "$verbosity" --project
+            for filter in "${!by_filter[@]}"; do
+                report "$filter"
+                same_sets "$solver $verbosity: report of '$filter'" \
+                    "${by_filter[$filter]}ANSWER SET FOUND"$'\n' "$work/out" unordered
+                same "$solver $verbosity: standard error of '$filter'" "" "$work/err"
+            done
+            local rows=(
+                '? q(-(1,2)) ?|q(-(1,2)).'
+                '? q((1,2)) ?|'
+                '? f(-(a,3), "x, (y)") ?|f(-(a,3),"x, (y)").'
+                '? 7 ?|7.'
+                '? -7 ?|'
+            )
+            local row query expected
+            for row in "${rows[@]}"; do
+                IFS='|' read -r query expected <<<"$row"
+                report sel "$query"
+                same "$solver $verbosity: report of '$query'" "$expected"$'\n' "$work/out"
+            done
+        done
+    done
+}
+
+# The solver's information lines after -V0 --stats: the statistics come
+# after the status line, and the lines of them that are no information
+# line by the rules ("CPU Time : ...", "Model-Level : ...", the empty lines
+# between the tables) are answer sets of their own. The models come first,
+# as -V0 alone lists them, and the whole report is the reading's.
+case_quiet_stats() {
+    need gringo clasp clingo python3
+    local row file filter solver extra
+    local rows=("asp/team.lp|team" "asp/knapsack.lp|take" "asp/pairs.lp|/2,sel" "asp/sessions.lp|pick")
+    for row in "${rows[@]}"; do
+        IFS='|' read -r file filter <<<"$row"
+        for solver in clasp clingo; do
+            for extra in "" --opt-mode=optN --enum-mode=brave; do
+                # shellcheck disable=SC2086 # extra: zero or one word
+                solve "$solver" "$file" 0 -V0 $extra
+                report "$filter"
+                head -n -1 "$work/out" >"$work/models"
+                # shellcheck disable=SC2086
+                solve "$solver" "$file" 0 -V0 --stats $extra
+                as_reference "$solver $file -V0 --stats $extra" "$filter"
+                head -c "$(wc -c <"$work/models")" "$work/out" >"$work/prefix"
+                cmp -s "$work/models" "$work/prefix" ||
+                    fail "$solver $file -V0 --stats $extra: the report does not start with the models of -V0"
+            done
+        done
+    done
+}
+
+# A long enumeration (2^60 models) piped through head: with --stream the
+# first lines come while the solver runs, and the pipeline ends when head
+# has its three lines. They are the solver's first three models.
+case_stream_head() {
+    need clingo python3
+    local endless=$here/endless.lp
+    clingo "$endless" 3 -V0 | head -n 3 >"$work/first" || true
+    "$python" "$reference" pick <"$work/first" >"$work/expected" 2>/dev/null || true
+    local start=$SECONDS status=0
+    timeout -s KILL 15 bash -c 'clingo "$1" 0 -V0 | "$2" --stream pick | head -n 3' _ \
+        "$endless" "$program" >"$work/out" || status=$?
+    [ "$status" -ne 137 ] || fail "the pipeline did not end within 15 seconds"
+    [ $((SECONDS - start)) -le 10 ] || fail "the pipeline took $((SECONDS - start)) seconds"
+    same "the first three lines" "$(head -n 3 "$work/expected")"$'\n' "$work/out"
 }
 
 # The grounder's text output is a fact file: each fact on its own line, the
@@ -444,12 +662,16 @@ case_terms_query() {
             same "$solver: standard error of '$query'" "" "$work/err"
         done
     done
-    # With the usual output the first answer set is the banner line.
+    # With the usual output the first answer set is the same first model:
+    # the banner is no answer set.
+    solve clingo terms/weather.lp 0 -V0
+    local visit
+    visit=$(head -n 1 "$work/solver.out" | "$python" "$reference" --atoms | grep '^visit(')
     solve clingo terms/weather.lp 0
-    report visit '? visit(rome) ?'
-    same "query on the usual output" $'\n' "$work/out"
+    report visit "? $visit ?"
+    same "query on the usual output" "$visit."$'\n' "$work/out"
     report visit '? clingo ?'
-    same "query of the banner's first word" $'clingo.\n' "$work/out"
+    same "query of the banner's first word" $'\n' "$work/out"
 }
 
 # 4096 models of up to twelve atoms full of terms, 1.4 MB of solver output:
