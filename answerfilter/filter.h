@@ -7,23 +7,30 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "output_sink.h"
+#include "parse_results.h"
 #include "reader.h"
 
 // Exit statuses of the program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;    // the filter list is missing
-inline constexpr int kExitFailure = 2;  // input unreadable or output unwritable
+inline constexpr int kExitUsage = 1;        // no filter list, or an unknown option
+inline constexpr int kExitSyntaxError = 1;  // the report stops where the input broke the line rules
+inline constexpr int kExitFailure = 2;      // input unreadable or output unwritable
 
 struct FilterResult {
-    ByteBuffer out;   // the report, for standard output
+    ByteBuffer out;   // the report, for standard output (under --stream: what is not written yet)
     std::string err;  // messages, for standard error
     int status = kExitOk;
     bool syntaxError = false;  // the parse stopped at a syntax error, whose message is err
 };
 
-// Parses what reader delivers and reports on it with the filter list.
-FilterResult runAnswerFilter(Reader reader, const std::string& filterList);
+// Parses what reader delivers and reports on it with the filter list. With
+// options.stream, listing lines go to sink while the input is read; a write
+// that fails there (sink.error) ends the reading without a syntax error.
+FilterResult runAnswerFilter(Reader reader, const std::string& filterList, const ReportOptions& options = {},
+                             OutputSink* sink = nullptr);
 
-// The same over an in-memory solver output read in blocks of blockSize bytes.
-FilterResult runAnswerFilter(std::string_view solverOutput, const std::string& filterList,
-                             size_t blockSize);
+// The same over an in-memory solver output read in blocks of blockSize
+// bytes; out is the whole report, the streamed lines included.
+FilterResult runAnswerFilter(std::string_view solverOutput, const std::string& filterList, size_t blockSize,
+                             const ReportOptions& options = {});

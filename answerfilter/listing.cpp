@@ -60,6 +60,59 @@ inline void copyBytes(char* dst, const char* src, size_t n) {
 void openAnswerSet(Listing& listing) {
     if (listing.answerSets > 0) append(listing.text, '\n');
     ++listing.answerSets;
+    listing.lineStart = listing.text.size;
+    listing.lineOpen = true;
+}
+
+void closeLine(Listing& listing) { listing.lineOpen = false; }
+
+void dropEarlierLines(Listing& listing) {
+    ByteBuffer& text = listing.text;
+    if (listing.lineStart == 0) return;
+    size_t size = text.size - listing.lineStart;
+    std::memmove(text.data, text.data + listing.lineStart, size);
+    text.size = size;
+    listing.lineStart = 0;
+    listing.answerSets = 1;
+}
+
+void dropLastLine(Listing& listing) {
+    if (listing.answerSets == 0) return;
+    // The line end before the line went in when it was begun.
+    shrinkTo(listing.text, listing.lineStart > 0 ? listing.lineStart - 1 : 0);
+    --listing.answerSets;
+    listing.lineOpen = false;
+    listing.lineStart = listing.text.view().rfind('\n') + 1;  // npos + 1 == 0
+}
+
+bool writeCompleteLines(Listing& listing, OutputSink& sink) {
+    ByteBuffer& text = listing.text;
+    if (!listing.lineOpen) {
+        if (listing.answerSets == 0) return sink.error == 0;
+        // The line end goes in now rather than when the next line begins,
+        // so that the line reaches its reader whole.
+        append(text, '\n');
+        bool written = writeOut(sink, text.view().substr(listing.written));
+        shrinkTo(text, 0);
+        listing.answerSets = 0;
+        listing.lineStart = 0;
+        listing.written = 0;
+        return written;
+    }
+    // The line end of the last complete line went in when the open one began.
+    size_t from = listing.written;
+    listing.written = std::max(from, listing.lineStart);
+    return writeOut(sink, text.view().substr(from, listing.written - from));
+}
+
+void dropWritten(Listing& listing) {
+    ByteBuffer& text = listing.text;
+    size_t gone = listing.written;
+    if (gone == 0) return;
+    std::memmove(text.data, text.data + gone, text.size - gone);
+    text.size -= gone;
+    listing.lineStart -= gone;
+    listing.written = 0;
 }
 
 void addAtom(Listing& listing, std::string_view atom) {
@@ -88,9 +141,13 @@ void endAtom(Listing& listing, size_t begun, bool listed) {
 }
 
 ByteBuffer finishListing(Listing& listing) {
+    dropWritten(listing);
     if (listing.answerSets > 0) append(listing.text, '\n');
     listing.answerSets = 0;
     listing.ready = 0;
+    listing.lineStart = 0;
+    listing.lineOpen = false;
+    listing.written = 0;
     return std::move(listing.text);
 }
 
@@ -98,4 +155,7 @@ void release(Listing& listing) {
     release(listing.text);
     listing.answerSets = 0;
     listing.ready = 0;
+    listing.lineStart = 0;
+    listing.lineOpen = false;
+    listing.written = 0;
 }

@@ -7,15 +7,37 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "output_sink.h"
 
 struct Listing {
     ByteBuffer text;       // the lines so far; the last one has no line end yet
-    size_t answerSets = 0; // lines begun
+    size_t answerSets = 0; // lines begun (since the last write of the whole text)
     size_t ready = 0;      // addAtom writes below this offset without a check (at most text.capacity)
+    size_t lineStart = 0;  // where the line begun last starts in text
+    bool lineOpen = false; // that line's answer set is still being read
+    size_t written = 0;    // the bytes of text before this have been written out
 };
 
 // Begins the line of a new answer set.
 void openAnswerSet(Listing& listing);
+
+// Ends the line begun last: its answer set has been read to its line end.
+void closeLine(Listing& listing);
+
+// Drops every line before the one begun last.
+void dropEarlierLines(Listing& listing);
+
+// Takes back the line begun last, with the line end before it.
+void dropLastLine(Listing& listing);
+
+// Writes the complete lines not yet written to sink. With a line open (an
+// atom may be on its way into text), only marks them written; otherwise
+// drops the whole text. False when the write failed.
+bool writeCompleteLines(Listing& listing, OutputSink& sink);
+
+// Drops the bytes already written: only where no atom is on its way into
+// text (between two answer sets or at the end).
+void dropWritten(Listing& listing);
 
 // Adds the atom with text atom to the current line.
 void addAtom(Listing& listing, std::string_view atom);

@@ -1,5 +1,5 @@
-// Command-line driver of answerfilter: arguments, then one in-process run on
-// standard input, then the checked writes of its output.
+// Command-line driver of answerfilter: options and filter list, then one
+// in-process run on standard input, then the checked writes of its output.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,84 +12,136 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "Usage: answerfilter FILTERLIST < SOLVER-OUTPUT\n";
+constexpr std::string_view kUsage =
+    "Usage: answerfilter [--optimal | --last] [--stream] FILTERLIST < SOLVER-OUTPUT\n";
 
 constexpr std::string_view kHelp =
-    "Reports on an answer-set solver's output; run the solver with -V0:\n"
-    "  clingo prog.lp 0 -V0 | answerfilter p,q/2\n"
-    "FILTERLIST is a comma-separated list of fields:\n"
+    "Reports on a solver's output: clingo prog.lp 0 -V0 | answerfilter p,q/2\n"
+    "FILTERLIST is comma-separated fields; it may begin with one '-', not two:\n"
     "  name      selects the atoms of that name, whatever their arguments\n"
-    "  name/N    selects the atoms of that name with exactly N arguments\n"
-    "Atoms are read as the solver prints them: -rain(rome), temp(berlin,-3),\n"
-    "p'(1), name(\"Alice Smith\"), at(pos(0,0)), move((1,a),()), #inf.\n"
-    "Listing mode (no query line in the input): one line per answer set with\n"
-    "its selected atoms, each as written without blanks between tokens, then '. '.\n"
-    "Query mode (a line '? atom ?' anywhere; the last one counts): after\n"
-    "SATISFIABLE, one line: the atom if the first answer set holds it, else\n"
-    "nothing. Then ANSWER SET FOUND, INCONSISTENT and OPTIMUM FOUND, each at\n"
-    "most once, in this order; after UNKNOWN the report is UNKNOWN alone.\n"
-    "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "\n"
-    "Exit status: 0 when the report was written (also after a syntax error),\n"
-    "1 without a filter list, 2 when the input cannot be read or the report\n"
-    "cannot be written, 130 after Ctrl-C: the first reads on to the end of\n"
-    "the input, a second one (or SIGTERM) stops at once; the report is written.\n";
+    "  name/N    selects those with exactly N arguments; a tuple (2,3) by /2\n"
+    "Atoms as the solver prints them: -rain(rome), p'(1), name(\"A B\"), (2,3).\n"
+    "A line whose first word has a colon after it (Optimization: 7) is the\n"
+    "solver's; of its full output (from its version banner) only models count.\n"
+    "Listing mode: one line per answer set, its selected atoms each with '. '.\n"
+    "Query mode (a line '? atom ?'; the last counts): after SATISFIABLE, one\n"
+    "line: the atom if the first answer set holds it, else an empty line. Then\n"
+    "ANSWER SET FOUND, INCONSISTENT, OPTIMUM FOUND; UNKNOWN alone hides all.\n"
+    "  --optimal  only the answer sets of least cost (Optimization: compared left\n"
+    "             to right; one without a cost counts only where none has one)\n"
+    "  --last     only the last answer set read. With either, a query is answered\n"
+    "             from the first that counts, and OPTIMUM FOUND answers it too\n"
+    "  --stream   write each listing line once read; an UNKNOWN comes after them\n"
+    "  -h, --help show this help and exit (--version: the version)\n"
+    "Exit status: 0 report written; 1 usage or syntax error (the report then\n"
+    "stops at the error); 2 input unreadable or output unwritable; 130 after\n"
+    "Ctrl-C: the first reads on to the end, a second one (or SIGTERM, SIGHUP)\n"
+    "stops at once; the report is written.\n";
 
-// The status of a run whose report was written after a caught interrupt.
+// The status of a run that was interrupted or stopped.
 constexpr int kExitInterrupted = 130;
 
-// Writes all of text to fd; false (errno set) when a write fails.
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+// Writes a message to standard error: nowhere is left to report a failure of it.
+void writeMessage(std::string_view text) {
+    bool stopped = false;
+    writeAll(STDERR_FILENO, text, stopped);
 }
 
-// Writes text to standard output and closes it, so that a late failure is seen.
-int finishOutput(std::string_view text) {
-    if (writeAll(STDOUT_FILENO, text) && close(STDOUT_FILENO) == 0) return kExitOk;
+// Writes the rest of the report through sink and closes standard output, so
+// that a late failure is seen. Returns kExitOk, or the status of the failure
+// after its message: a reader that has gone (EPIPE) ends the run quietly, as
+// it ends any filter; a stop that cut the writing is no failure of the output.
+int finishOutput(OutputSink& sink, std::string_view text) {
+    if (writeOut(sink, text) && close(STDOUT_FILENO) == 0) return kExitOk;
+    int error = sink.error != 0 ? sink.error : errno;
+    if (sink.stopped) {
+        writeMessage("answerfilter: standard output: stopped while writing the report\n");
+        return kExitInterrupted;
+    }
+    if (error == EPIPE) return kExitFailure;
     std::string message = "answerfilter: standard output: ";
-    message += std::strerror(errno);
+    message += std::strerror(error);
     message += '\n';
-    writeAll(STDERR_FILENO, message);
+    writeMessage(message);
     return kExitFailure;
+}
+
+struct CommandLine {
+    ReportOptions options;
+    const char* filterList = nullptr;
+    bool help = false;
+    bool version = false;
+    std::string error;  // what is wrong with the arguments, when something is
+};
+
+bool isOption(std::string_view arg) { return arg.substr(0, 2) == "--"; }
+
+// Options stand before the filter list. No atom name begins with "--", so
+// an argument that does is an option, and a field such as -rain is not one.
+// Arguments after the filter list are ignored, but an option there would be
+// silently lost, so it is an error.
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine line;
+    if (argc == 2 && std::string_view(argv[1]) == "-h") line.help = true;
+    for (int i = 1; i < argc && !line.help && line.error.empty(); ++i) {
+        std::string_view arg = argv[i];
+        if (line.filterList) {
+            if (isOption(arg)) line.error = "options stand before FILTERLIST: " + std::string(arg);
+        } else if (!isOption(arg)) {
+            line.filterList = argv[i];
+        } else if (arg == "--help") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--optimal") {
+            line.options.optimal = true;
+        } else if (arg == "--last") {
+            line.options.last = true;
+        } else if (arg == "--stream") {
+            line.options.stream = true;
+        } else {
+            line.error = "unknown option: " + std::string(arg);
+        }
+    }
+    if (line.error.empty() && line.options.optimal && line.options.last)
+        line.error = "--optimal and --last cannot be combined";
+    return line;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        writeAll(STDERR_FILENO, kUsage);
+    CommandLine line = readCommandLine(argc, argv);
+    OutputSink sink;
+    sink.fd = STDOUT_FILENO;
+    if (!line.error.empty()) {
+        writeMessage("answerfilter: " + line.error + "\n" + std::string(kUsage));
         return kExitUsage;
     }
-    std::string_view first = argv[1];
-    if (argc == 2 && (first == "--help" || first == "-h")) {
-        return finishOutput(std::string(kUsage) + "\n" + std::string(kHelp));
+    if (line.help) return finishOutput(sink, std::string(kUsage) + "\n" + std::string(kHelp));
+    if (line.version) return finishOutput(sink, "answerfilter " ANSWERFILTER_VERSION "\n");
+    if (!line.filterList) {
+        writeMessage(kUsage);
+        return kExitUsage;
     }
-    if (argc == 2 && first == "--version") return finishOutput("answerfilter " ANSWERFILTER_VERSION "\n");
 
     // Without the handlers an interrupt ends the program as it always does.
     catchInterrupts(STDIN_FILENO);
     FilterResult result;
     try {
-        result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), argv[1]);
+        result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), line.filterList, line.options, &sink);
     } catch (const std::bad_alloc&) {
-        writeAll(STDERR_FILENO, "answerfilter: report: out of memory\n");
+        writeMessage("answerfilter: report: out of memory\n");
         return kExitFailure;
     }
     // A line cut off by the user is no error in the solver's output: the
     // syntax error that the cut makes is not reported.
-    if (inputWasCut() && result.syntaxError) result.err.clear();
-    writeAll(STDERR_FILENO, result.err);  // nowhere left to report a failure here
-    if (result.status != kExitOk) return result.status;
-    int status = finishOutput(result.out.view());
-    return status == kExitOk && wasInterrupted() ? kExitInterrupted : status;
+    bool cut = inputWasCut();
+    if (cut && result.syntaxError) result.err.clear();
+    writeMessage(result.err);
+    if (result.status == kExitFailure) return result.status;  // the input could not be read
+    int status = finishOutput(sink, result.out.view());
+    if (status != kExitOk) return status;
+    if (wasInterrupted()) return kExitInterrupted;
+    return result.status;
 }

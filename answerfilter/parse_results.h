@@ -11,12 +11,21 @@
 
 #include "byte_buffer.h"
 #include "listing.h"
+#include "output_sink.h"
+
+// The command line's choice of answer sets and of when the report is written.
+struct ReportOptions {
+    bool optimal = false;  // only the answer sets of the least cost
+    bool last = false;     // only the last answer set read
+    bool stream = false;   // each listing line written as soon as it has been read
+};
 
 struct ParseResults {
     size_t answerSets = 0;  // answer sets opened so far
     Listing listing;        // the selected atoms, while a listing can still be printed
-    // The text of every atom of the first answer set, each followed by a line
-    // feed: no atom text holds one, so the entries split uniquely.
+    // The text of every atom of the first answer set (with --optimal or
+    // --last: of the answer set being read), each followed by a line feed: no
+    // atom text holds one, so the entries split uniquely.
     ByteBuffer firstSet;
     bool query = false;    // a query line was read to its line end
     ByteBuffer queryAtom;  // the text of the atom of the last such query line
@@ -24,6 +33,21 @@ struct ParseResults {
     bool hasunsat = false;
     bool hasoptim = false;
     bool isunknown = false;
+
+    ReportOptions options;
+    OutputSink* sink = nullptr;  // with --stream: where the complete lines go
+
+    // With --optimal or --last: which answer sets count. An answer set counts
+    // only once the line end of its line has been read.
+    bool setOpen = false;       // an answer set is being read
+    size_t counted = 0;         // answer sets that count so far
+    ByteBuffer answerSet;       // the atoms of the first of them, as in firstSet
+    bool bestHasCost = false;   // --optimal: the cost of those that count
+    std::vector<int64_t> bestCost;
+    bool costDue = false;       // --optimal: the answer set read last may still get its cost
+    bool dueHasCost = false;
+    std::vector<int64_t> dueCost;
+    ByteBuffer dueSet;          // its atoms, as in firstSet
 };
 
 // Appends a new, empty answer set.
@@ -32,9 +56,9 @@ void openAnswerSet(ParseResults& results);
 // Ends the answer set opened last: the line end of its line has been read.
 void closeAnswerSet(ParseResults& results);
 
-// Takes back the answer set opened last, which holds no atom: a stop cut
-// its line before its first atom was complete, so it may have been a status
-// line and is no answer set.
+// Takes back the answer set being read, with every atom its line added: a
+// stop cut its line before its first atom was whole, so it may have been a
+// status line cut short and is no answer set.
 void dropAnswerSet(ParseResults& results);
 
 // Records the cost of the answer set read last, from the solver's
@@ -42,12 +66,16 @@ void dropAnswerSet(ParseResults& results);
 // priority order, each held within the 64-bit range.
 void setCost(ParseResults& results, const std::vector<int64_t>& cost);
 
+// The input has ended (or the parse stopped): settles what still waited for
+// a later line.
+void endResults(ParseResults& results);
+
 // True while listed atoms can still reach the report (no query line and no
 // UNKNOWN line read so far).
 bool listingWanted(const ParseResults& results);
 
-// True while the atoms being read belong to the first answer set and may
-// still answer a query line.
+// True while the atoms being read may still answer a query line: those of
+// the first answer set, or with --optimal or --last those of every one.
 bool keepsFirstSet(const ParseResults& results);
 
 // Ends the atom whose text was just appended to results.firstSet.
@@ -59,5 +87,14 @@ void setQuery(ParseResults& results, ByteBuffer&& atom);
 // Records an UNKNOWN status line; it hides the rest of the report.
 void setUnknown(ParseResults& results);
 
-// True when the first answer set holds an atom with the text atom.
+// True when the answer set that answers a query line (the first, or with
+// --optimal or --last the first that counts) holds an atom with the text atom.
 bool firstSetHolds(const ParseResults& results, std::string_view atom);
+
+// True when an "OPTIMUM FOUND" line, too, gives the query its answer line.
+bool optimumAnswers(const ParseResults& results);
+
+// With --stream, before a read (see BeforeWait): when the read may wait,
+// writes the listing lines read so far that are not written yet; context is
+// the ParseResults. False once the output cannot be written.
+bool writeListedSoFar(void* context, bool wait);

@@ -5,6 +5,7 @@
 // Terms are checked by TermGrammar, the same rules the skim uses.
 #include "parser.h"
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -157,11 +158,9 @@ void skim(Parser& p) {
     while (skimAtoms(p.scanner, filter, atom) == Skim::listed) addAtom(p.results.listing, atom);
 }
 
-// line:  open_set atom add_first atoms NEWLINE
-// atoms: empty | atoms atom
-// Entered with the line's first token as lookahead.
-Flow parseAnswerSetLine(Parser& p) {
-    openAnswerSet(p.results);
+// The atoms of an answer-set line and its line end; firstWhole tells
+// whether its first atom was read to its end.
+Flow readAnswerSetAtoms(Parser& p, bool& firstWhole) {
     for (bool firstAtom = true;; firstAtom = false) {
         // The first answer set keeps every atom, so it gains nothing from the skim.
         if (!firstAtom && !keepsFirstSet(p.results)) skim(p);
@@ -174,17 +173,28 @@ Flow parseAnswerSetLine(Parser& p) {
             return kGoOn;
         }
         if (!beginsTerm(p.yychar)) return kSyntax;
-        if (Flow f = readAnswerSetAtom(p); f != kGoOn) {
-            // A line that a stop cut before its first atom was complete may
-            // have been a status line: it adds no answer set. The cut ends
-            // the input with a "(" that the first atom cannot take.
-            if (f == kSyntax && firstAtom && (p.yychar == END_OF_INPUT || p.yychar == LPAREN) && inputWasCut() &&
-                atEndOfInput(p.scanner)) {
-                dropAnswerSet(p.results);
-            }
-            return f;
-        }
+        if (Flow f = readAnswerSetAtom(p); f != kGoOn) return f;
+        firstWhole = true;
     }
+}
+
+// line:  open_set atom add_first atoms NEWLINE
+// atoms: empty | atoms atom
+// Entered with the line's first token as lookahead.
+Flow parseAnswerSetLine(Parser& p) {
+    bool cutInFirstWord = inputWasCut();  // the stop cut the first token short
+    openAnswerSet(p.results);
+    bool firstWhole = false;
+    Flow f = readAnswerSetAtoms(p, firstWhole);
+    // A line that a stop cut in its first word or before its first atom was
+    // whole may have been a status line ("SATIS", "OPTIMUM FO"): it adds no
+    // answer set, not even an atom it completed. The cut ends the input with
+    // a "(" that no atom can take.
+    if (f == kSyntax && (cutInFirstWord || !firstWhole) && (p.yychar == END_OF_INPUT || p.yychar == LPAREN) &&
+        inputWasCut() && atEndOfInput(p.scanner)) {
+        dropAnswerSet(p.results);
+    }
+    return f;
 }
 
 // line: QUERY atom QUERY NEWLINE

@@ -4,7 +4,9 @@
 #include "reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,11 +15,16 @@
 
 namespace {
 
-// Set by the handler when a caught SIGINT or SIGTERM arrives.
+// Set by the handler when a caught SIGINT, SIGTERM or SIGHUP arrives.
 volatile sig_atomic_t interrupted = 0;
 
 // Set by the handler when reading is to end at once.
 volatile sig_atomic_t stopAsked = 0;
+
+// The descriptor being written between beginWrite and endWrite, else -1;
+// and whether a stop arrived in that time.
+volatile sig_atomic_t writingFd = -1;
+volatile sig_atomic_t stoppedWriting = 0;
 
 // The descriptor that a stop ends, and the read end of a pipe without a
 // writer that takes its place: the handler may stop a read(2) that is about
@@ -29,12 +36,21 @@ int endedFd = -1;
 // Set when a read ended the input at a stop.
 bool cut = false;
 
-// Async-signal-safe: two flags and one dup2, errno left as it was.
+// Async-signal-safe: flags and dup2, errno left as it was. A write that is
+// waiting for room in a full pipe can only be ended the way a waiting read
+// is: the descriptor it writes becomes the read end of the ended pipe, which
+// fails every write at once. A write that has not begun yet fails the same
+// way, so no stop is lost between a check and the system call.
 void onSignal(int signal) {
     int savedErrno = errno;
-    if (signal == SIGTERM || interrupted) {
+    if (signal != SIGINT || interrupted) {
         stopAsked = 1;
         if (endedFd >= 0) dup2(endedFd, stoppedFd);
+        int writing = writingFd;
+        if (writing >= 0) {
+            stoppedWriting = 1;
+            if (endedFd >= 0) dup2(endedFd, writing);
+        }
     }
     interrupted = 1;
     errno = savedErrno;
@@ -60,6 +76,7 @@ bool catchSignal(int signal) {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     action.sa_flags = 0;  // no SA_RESTART: a waiting read(2) returns EINTR and sees the stop
     return sigaction(signal, &action, nullptr) == 0;
 }
@@ -70,6 +87,8 @@ Reader fdReader(int fd, size_t blockSize) {
     Reader reader;
     reader.fd = fd;
     reader.blockSize = std::max<size_t>(blockSize, 1);
+    struct stat info {};
+    reader.mayWait = fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
     return reader;
 }
 
@@ -82,6 +101,9 @@ Reader memoryReader(std::string_view text, size_t blockSize) {
 
 long readBlock(Reader& reader, char* dst) {
     if (reader.fd < 0) {
+        // Every read of a text in memory counts as one that may wait, so that
+        // tests see held-back output written out at every block boundary.
+        if (reader.beforeWait && !reader.beforeWait(reader.waitContext, true)) return 0;
         size_t n = std::min(reader.blockSize, reader.memory.size());
         if (n > 0) std::memcpy(dst, reader.memory.data(), n);
         reader.memory.remove_prefix(n);
@@ -89,6 +111,11 @@ long readBlock(Reader& reader, char* dst) {
     }
     for (;;) {
         if (stopAsked) return endAtStop(reader, dst);
+        if (reader.beforeWait) {
+            pollfd ready = {reader.fd, POLLIN, 0};
+            bool wait = reader.mayWait && poll(&ready, 1, 0) == 0;
+            if (!reader.beforeWait(reader.waitContext, wait)) return 0;
+        }
         ssize_t n = read(reader.fd, dst, reader.blockSize);
         if (n > 0) {
             reader.lineOpen = dst[n - 1] != '\n' && dst[n - 1] != '\r';
@@ -109,8 +136,20 @@ bool catchInterrupts(int fd) {
     close(fds[1]);
     if (endedFd < 0) return false;
     stoppedFd = fd;
-    return catchSignal(SIGINT) && catchSignal(SIGTERM);
+    return catchSignal(SIGINT) && catchSignal(SIGTERM) && catchSignal(SIGHUP);
 }
+
+void beginWrite(int fd) {
+    stoppedWriting = 0;
+    writingFd = fd;
+}
+
+bool endWrite() {
+    writingFd = -1;
+    return stoppedWriting != 0;
+}
+
+bool stopWhileWriting() { return stoppedWriting != 0; }
 
 bool wasInterrupted() { return interrupted != 0; }
 

@@ -9,16 +9,15 @@ ByteBuffer makeReport(ParseResults& r) {
         return out;
     }
     if (!r.query) out = finishListing(r.listing);
-    if (r.hassat) {
-        if (!r.query) {
-            append(out, "ANSWER SET FOUND\n");
-        } else {
-            if (firstSetHolds(r, r.queryAtom.view())) {
-                append(out, r.queryAtom.view());
-                append(out, '.');
-            }
-            append(out, '\n');
+    if (r.hassat && !r.query) append(out, "ANSWER SET FOUND\n");
+    // The solver found a model when it found the optimum: with a choice of
+    // answer sets the query gets its answer line then too.
+    if (r.query && (r.hassat || optimumAnswers(r))) {
+        if (firstSetHolds(r, r.queryAtom.view())) {
+            append(out, r.queryAtom.view());
+            append(out, '.');
         }
+        append(out, '\n');
     }
     if (r.hasunsat) append(out, "INCONSISTENT\n");
     if (r.hasoptim) append(out, "OPTIMUM FOUND\n");

@@ -1,5 +1,6 @@
 // The report: the listing of selected atoms or the query answer, then one
-// line per status reported, or "UNKNOWN" alone.
+// line per status reported, or "UNKNOWN" alone. Under --stream it is the
+// part not yet written.
 #pragma once
 
 #include "byte_buffer.h"

@@ -590,6 +590,81 @@ for mb in "${third_sizes[@]}"; do bench_shape third "$mb"; done
 for mb in "${term_answer_sizes[@]}"; do bench_shape aterms "$mb"; done
 for mb in "${bigatom_sizes[@]}"; do bench_shape bigatom "$mb"; done
 
+# --- answerfilter --stream ----------------------------------------------------
+# The streamed listing beside the report held to the end, on the generated
+# inputs (same report, CPU time compared), and the time to the first line of
+# a long enumeration read through head.
+
+declare -A stream_cpu_ratio stream_first
+
+# bench_stream NAME FILTER: the report held and streamed, alternating runs.
+bench_stream() {
+    local name=$1 flt=$2 file=$dir/$1 mb held_cpu
+    mb=$(megabytes "$name")
+    "$af" "$flt" <"$file" >"$dir/report" || true
+    "$af" --stream "$flt" <"$file" >"$dir/report.pipe" || true
+    "$gen" compare "$dir/report" "$dir/report.pipe" || die "answerfilter --stream: $name gives a different report"
+    dd if="$file" bs=4093 status=none | "$af" --stream "$flt" >"$dir/report.pipe" || true
+    "$gen" compare "$dir/report" "$dir/report.pipe" \
+        || die "answerfilter --stream: $name gives a different report through a pipe"
+    new_rounds
+    for _ in 1 2 3; do
+        once held "$file" "$dir/report" "$af" "$flt"
+        once stream "$file" "$dir/report" "$af" --stream "$flt"
+    done
+    medians held
+    held_cpu=$m_cpu
+    row "$name" "$mb" "answerfilter" "cpu $m_cpu s  filter $flt"
+    medians stream
+    stream_cpu_ratio[$name]=$(calc '%.2f' "$m_cpu / $held_cpu")
+    row "$name" "$mb" "answerfilter --stream" "cpu $m_cpu s  stream/held cpu ${stream_cpu_ratio[$name]}"
+    rm -f "$dir/report" "$dir/report.pipe"
+}
+
+# first_line KEY CMD...: seconds from the start of CMD | answerfilter ARGS
+# until its first line arrives, and until the pipeline through head -n 1 ends
+# (CMD stopped after BENCH_TIMEOUT seconds). Sets stream_first[KEY].
+first_line() {
+    local key=$1 t0 t0b t_first t_end
+    shift
+    t0=$EPOCHREALTIME
+    t_first=$( { timeout "$limit" "$@" 2>/dev/null || true; } | { IFS= read -r _ && echo "$EPOCHREALTIME"; } )
+    t0b=$EPOCHREALTIME
+    { timeout "$limit" "$@" 2>/dev/null || true; } | head -n 1 >/dev/null
+    t_end=$EPOCHREALTIME
+    stream_first[$key]=$(awk -v a="$t0" -v b="${t_first:-$t0b}" 'BEGIN { printf "%.3f", b - a }')
+    stream_first[$key-end]=$(awk -v a="$t0b" -v b="$t_end" 'BEGIN { printf "%.3f", b - a }')
+}
+
+if [ $have_af = 1 ] && "$af" --help | grep -q -- --stream; then
+    echo "-- answerfilter --stream: the report held to the end, and streamed"
+    bench_stream "answers-${answer_sizes[-1]}MB" "$filter"
+    for mb in "${third_sizes[@]}"; do bench_stream "third-${mb}MB" "$(meta "third-${mb}MB" filter)"; done
+    for mb in "${term_answer_sizes[@]}"; do bench_stream "aterms-${mb}MB" "$(meta "aterms-${mb}MB" filter)"; done
+    echo "-- a long enumeration through head -n 1: seconds to the first line, and to the end of the pipeline"
+    big=answers-${answer_sizes[-1]}MB
+    for mode in held stream; do
+        opt=$([ $mode = stream ] && echo --stream || true)
+        # shellcheck disable=SC2086  # opt is one word or none
+        first_line "gen-$mode" bash -c 'cat "$1" | "$2" $3 "$4"' _ "$dir/$big" "$af" "$opt" "$filter"
+        printf '%-20s %6s  %-24s first line %8s s, pipeline ended %8s s\n' "$big" "$(megabytes "$big")" \
+            "answerfilter ${opt:-(held)}" "${stream_first[gen-$mode]}" "${stream_first[gen-$mode-end]}"
+    done
+    if command -v clingo >/dev/null; then
+        n=$([ $quick = 1 ] && echo 18 || echo 22)
+        printf '{ p(1..%s) }.\n' "$n" >"$dir/many.lp"
+        for mode in held stream; do
+            opt=$([ $mode = stream ] && echo --stream || true)
+            first_line "clingo-$mode" bash -c 'clingo "$1" 0 -V0 | "$2" $3 p' _ "$dir/many.lp" "$af" "$opt"
+            printf '%-20s %6s  %-24s first line %8s s, pipeline ended %8s s\n' "clingo 2^$n models" "" \
+                "answerfilter ${opt:-(held)}" "${stream_first[clingo-$mode]}" "${stream_first[clingo-$mode-end]}"
+        done
+        rm -f "$dir/many.lp"
+    else
+        note "clingo not found: no enumeration row"
+    fi
+fi
+
 # Targets, reported only: timings never fail the run.
 target() {  # target TEXT VALUE OK
     printf '  %-70s %-10s %s\n' "$1" "$2" "$([ "$3" = 1 ] && echo met || echo MISSED)"

@@ -2,11 +2,13 @@
 // one in-memory run. The first byte gives the filter list: with its top bit
 // set, the next (byte & 63) bytes verbatim; else the next (byte & 15) bytes,
 // each a byte of a few atom names (signs, primes, quotes and '#' included),
-// a comma, or the '/' and digits of an arity. The rest is the solver output.
+// a comma, or the '/' and digits of an arity, and its bits 4 to 6 the
+// options (see optionsOf). The rest is the solver output.
 //
 // Properties: the run is the same for every read block size; it agrees with
-// a plain reference reporter; and the report is shaped as the modes demand:
-// one line per answer set when listing, then status lines in their order.
+// a plain reference reporter, options included; and without options the
+// report is shaped as the modes demand: one line per answer set when
+// listing, then status lines in their order.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,6 +73,17 @@ void checkShape(std::string_view out, const ReferenceRun& ref) {
     }
 }
 
+// Bits 4 and 5: none, --optimal, --last, none; bit 6: --stream.
+ReportOptions optionsOf(uint8_t first) {
+    ReportOptions options;
+    if (first & 0x80) return options;
+    unsigned choice = (first >> 4) & 3;
+    options.optimal = choice == 1;
+    options.last = choice == 2;
+    options.stream = (first & 0x40) != 0;
+    return options;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,17 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string_view input(reinterpret_cast<const char*>(data) + 1 + take, size - 1 - take);
 
-    FilterResult whole = runAnswerFilter(input, filterList, kDefaultBlockSize);
+    ReportOptions options = optionsOf(data[0]);
+    FilterResult whole = runAnswerFilter(input, filterList, kDefaultBlockSize, options);
     for (size_t blockSize : kBlockSizes) {
-        FilterResult cut = runAnswerFilter(input, filterList, blockSize);
+        FilterResult cut = runAnswerFilter(input, filterList, blockSize, options);
         if (cut.status != whole.status || cut.err != whole.err || cut.out.view() != whole.out.view())
             propertyFailed("the run depends on the block size " + std::to_string(blockSize),
                            describeRun(cut) + "----\n" + describeRun(whole));
     }
-    ReferenceRun ref = referenceReport(input, filterList);
-    if (whole.status != kExitOk || whole.err != ref.err || whole.out.view() != ref.out)
+    ReferenceRun ref = referenceReport(input, filterList, {options.optimal, options.last, options.stream});
+    int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
+    if (whole.status != status || whole.err != ref.err || whole.out.view() != ref.out)
         propertyFailed("the run differs from the reference",
                        describeRun(whole) + "----\nreference err: " + ref.err + "reference out:\n" + ref.out);
-    checkShape(whole.out.view(), ref);
+    if (!options.optimal && !options.last && !options.stream) checkShape(whole.out.view(), ref);
     return 0;
 }

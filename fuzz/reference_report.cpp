@@ -103,14 +103,37 @@ struct Atom {
     bool operator==(const Atom& other) const { return printed == other.printed; }
 };
 
+// What the options need to know of an answer set: whether its line end was
+// read, and the cost the solver gave it.
+struct SetEnd {
+    bool closed = false;
+    bool hasCost = false;
+    std::vector<int64_t> cost;
+};
+
 struct Results {
     std::vector<std::vector<Atom>> sets;
     bool query = false;
     Atom queryAtom;
     bool sat = false, unsat = false, optimum = false, unknown = false;
-    // The cost of each answer set an "Optimization:" line followed: its index and integers.
-    std::vector<std::pair<size_t, std::vector<int64_t>>> costs;
+    std::vector<SetEnd> ends;  // one per answer set
+    // Answer sets opened before the first query line or UNKNOWN line: under
+    // --stream their lines are written before either is read.
+    size_t listedBeforeStop = 0;
+    bool stopSeen = false;
 };
+
+// The answer set opened last has been read to its line end.
+void closeSet(Results& r) {
+    r.ends.resize(r.sets.size());
+    r.ends.back().closed = true;
+}
+
+// A query or UNKNOWN line has been read to its line end.
+void noteStop(Results& r) {
+    if (!r.stopSeen) r.listedBeforeStop = r.sets.size();
+    r.stopSeen = true;
+}
 
 bool readArgs(Lexer& l, std::string& text, size_t& count);
 
@@ -276,7 +299,10 @@ struct LineState {
 // An answer-set line, entered with its first token; false at a syntax error.
 bool readAnswerSet(Lexer& l, Token first, Results& r) {
     r.sets.emplace_back();  // opened before the first token is judged
-    if (first == Newline) return true;
+    if (first == Newline) {
+        closeSet(r);
+        return true;
+    }
     Token t = first;
     if (t != Word && t != Neg && t != LParen) return false;
     for (;;) {
@@ -284,7 +310,10 @@ bool readAnswerSet(Lexer& l, Token first, Results& r) {
         Token after;
         if (!readAtom(l, t, atom, after)) return false;
         r.sets.back().push_back(atom);
-        if (after == Newline) return true;
+        if (after == Newline) {
+            closeSet(r);
+            return true;
+        }
         if (after != Word && after != Neg && after != LParen) return false;
         t = after;
     }
@@ -311,6 +340,7 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             state.lastWasStatus = true;
             if (next(l) != Newline) return false;
             (t == Unknown ? r.unknown : t == Sat ? r.sat : t == Unsat ? r.unsat : r.optimum) = true;
+            if (t == Unknown) noteStop(r);
             return true;
         case Query: {
             Atom atom;
@@ -320,6 +350,7 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             if (!readAtom(l, begin, atom, after) || after != Query || next(l) != Newline) return false;
             r.query = true;
             r.queryAtom = atom;
+            noteStop(r);
             return true;
         }
         default: break;
@@ -335,9 +366,10 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             state.emptyPending = false;
             if (word == "Answer" && state.full) state.answerNext = true;
             if (word == "Optimization" && afterSet) {
-                std::vector<int64_t> cost;
-                if (!skipRest(l, &cost)) return false;
-                r.costs.emplace_back(r.sets.size() - 1, cost);
+                // The cost of the answer set read last, which the line follows.
+                SetEnd& end = r.ends.back();
+                if (!skipRest(l, &end.cost)) return false;
+                end.hasCost = true;
                 return true;
             }
             return skipRest(l, nullptr);
@@ -399,9 +431,49 @@ bool selected(const Atom& atom, const std::vector<Field>& fields) {
     return false;
 }
 
+// The answer sets that the report shows, in order: every one without
+// --optimal and --last. With them, only answer sets read to their line end:
+// the last one, or those whose cost is least, a cost beating none and costs
+// compared element by element from the left.
+std::vector<size_t> chosenSets(Results& r, const ReferenceOptions& options) {
+    std::vector<size_t> chosen;
+    r.ends.resize(r.sets.size());
+    if (!options.optimal && !options.last) {
+        for (size_t i = 0; i < r.sets.size(); ++i) chosen.push_back(i);
+        return chosen;
+    }
+    for (size_t i = 0; i < r.sets.size(); ++i) {
+        if (!r.ends[i].closed) continue;
+        if (options.last) {
+            chosen.assign(1, i);
+            continue;
+        }
+        if (!chosen.empty()) {
+            const SetEnd& best = r.ends[chosen.front()];
+            const SetEnd& end = r.ends[i];
+            bool better = end.hasCost && (!best.hasCost || end.cost < best.cost);
+            bool equal = end.hasCost == best.hasCost && (!end.hasCost || end.cost == best.cost);
+            if (!better && !equal) continue;
+            if (better) chosen.clear();
+        }
+        chosen.push_back(i);
+    }
+    return chosen;
+}
+
+std::string listingLine(const std::vector<Atom>& set, const std::vector<Field>& fields) {
+    std::string line;
+    for (const Atom& atom : set) {
+        if (!selected(atom, fields)) continue;
+        line += atom.printed;
+        line += ' ';
+    }
+    return line + '\n';
+}
+
 }  // namespace
 
-ReferenceRun referenceReport(std::string_view input, std::string_view filterList) {
+ReferenceRun referenceReport(std::string_view input, std::string_view filterList, const ReferenceOptions& options) {
     Lexer lexer;
     lexer.in = input;
     Results r;
@@ -413,6 +485,7 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
         if (state.emptyPending && !(first == Word && solverLineAhead(lexer))) {
             state.emptyPending = false;  // an empty answer set after all
             r.sets.emplace_back();
+            closeSet(r);
             state.afterSet = true;
         }
         if (first == End && anyLine) break;
@@ -424,34 +497,31 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
     run.answerSets = r.sets.size();
     run.queryMode = r.query;
     run.unknown = r.unknown;
+    std::vector<Field> fields = filterFields(filterList);
+    // Under --stream a plain listing writes each line once read, and a later
+    // query or UNKNOWN line cannot take it back.
+    if (options.stream && !options.optimal && !options.last && r.stopSeen) {
+        for (size_t i = 0; i < r.listedBeforeStop; ++i) run.out += listingLine(r.sets[i], fields);
+    }
     if (r.unknown) {
-        run.out = "UNKNOWN\n";
+        run.out += "UNKNOWN\n";
         return run;
     }
-    std::vector<Field> fields = filterFields(filterList);
+    std::vector<size_t> chosen = chosenSets(r, options);
     if (!r.query) {
-        for (const auto& set : r.sets) {
-            for (const Atom& atom : set) {
-                if (!selected(atom, fields)) continue;
-                run.out += atom.printed;
-                run.out += ' ';
-            }
-            run.out += '\n';
-        }
+        for (size_t i : chosen) run.out += listingLine(r.sets[i], fields);
     }
-    if (r.sat) {
-        if (!r.query) {
-            run.out += "ANSWER SET FOUND\n";
-        } else {
-            const auto& first = r.sets.empty() ? std::vector<Atom>() : r.sets.front();
-            for (const Atom& atom : first) {
-                if (atom == r.queryAtom) {
-                    run.out += atom.printed;
-                    break;
-                }
+    if (r.sat && !r.query) run.out += "ANSWER SET FOUND\n";
+    bool optimumAnswers = (options.optimal || options.last) && r.optimum;
+    if (r.query && (r.sat || optimumAnswers)) {
+        const auto& first = chosen.empty() ? std::vector<Atom>() : r.sets[chosen.front()];
+        for (const Atom& atom : first) {
+            if (atom == r.queryAtom) {
+                run.out += atom.printed;
+                break;
             }
-            run.out += '\n';
         }
+        run.out += '\n';
     }
     if (r.unsat) run.out += "INCONSISTENT\n";
     if (r.optimum) run.out += "OPTIMUM FOUND\n";

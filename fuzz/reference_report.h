@@ -15,5 +15,13 @@ struct ReferenceRun {
     bool unknown = false;     // an UNKNOWN line was read to its line end
 };
 
+// The command-line options of the report.
+struct ReferenceOptions {
+    bool optimal = false;
+    bool last = false;
+    bool stream = false;
+};
+
 // The report of answerfilter with filterList on input.
-ReferenceRun referenceReport(std::string_view input, std::string_view filterList);
+ReferenceRun referenceReport(std::string_view input, std::string_view filterList,
+                             const ReferenceOptions& options = {});

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kUsage = "Usage: answerfilter FILTERLIST < SOLVER-OUTPUT\n";
+const std::string kUsage = "Usage: answerfilter [--optimal | --last] [--stream] FILTERLIST < SOLVER-OUTPUT\n";
 
 enum class Stdin { kText, kClosed, kDirectory, kEndlessZeros, kColouringExample };
 
@@ -82,15 +82,31 @@ const std::vector<EndToEndCase> kCases = {
     {"query by printed form", {"p"}, "? at(pos(0, 0), -1) ?\nat(pos(0,0),-1) p\nSATISFIABLE\n",
      "at(pos(0,0),-1).\n", 0, ""},
     {"query: rain is not -rain", {"p"}, "? rain(rome) ?\n-rain(rome)\nSATISFIABLE\n", "\n", 0, ""},
-    {"empty arguments and a trailing comma stay errors", {"p"}, "p(a) p(a,)\np\n", "p(a). \n", 0,
+    {"empty arguments and a trailing comma stay errors", {"p"}, "p(a) p(a,)\np\n", "p(a). \n", 1,
      "syntax error\n"},
     {"unknown", {"p"}, "p\nUNKNOWN\n", "UNKNOWN\n", 0, ""},
-    {"syntax error still reports", {"p"}, "p q", "p. \n", 0, "syntax error\n"},
-    {"empty input", {"p"}, "", "\n", 0, "syntax error\n"},
+    {"syntax error still reports, with status 1", {"p"}, "p q", "p. \n", 1, "syntax error\n"},
+    {"empty input", {"p"}, "", "\n", 1, "syntax error\n"},
     {"no argument: usage before any input", {}, "", "", 1, kUsage, Stdin::kEndlessZeros},
     {"help", {"--help"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
     {"short help", {"-h"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
-    {"help among more arguments is a filter list", {"--help", "p"}, "p\n", "\n", 0, ""},
+    {"help before a filter list", {"--help", "p"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
+    // Options stand before the filter list; a filter list may begin with
+    // one minus but not with two.
+    {"optimal", {"--optimal", "p"}, "p(1) q\nOptimization: 5\np(2)\nOptimization: 3\np(3)\nOptimization: 3\nOPTIMUM FOUND\n",
+     "p(2). \np(3). \nOPTIMUM FOUND\n", 0, ""},
+    {"last, query answered from it at OPTIMUM FOUND", {"--last", "--stream", "q"},
+     "? p(3) ?\np(1) q\np(3)\nOPTIMUM FOUND\n", "p(3).\nOPTIMUM FOUND\n", 0, ""},
+    {"stream", {"--stream", "p"}, "p(1) q\np(2)\nSATISFIABLE\n", "p(1). \np(2). \nANSWER SET FOUND\n", 0, ""},
+    {"a filter list with one minus", {"-rain"}, "-rain(rome) rain(oslo)\n", "-rain(rome). \n", 0, ""},
+    {"-h among more arguments is a filter list", {"-h", "p"}, "-h p\n", "-h. \n", 0, ""},
+    {"unknown option", {"--optimum", "p"}, "", "", 1, "answerfilter: unknown option: --optimum\n" + kUsage,
+     Stdin::kEndlessZeros},
+    {"an option after the filter list", {"p", "--stream"}, "", "", 1,
+     "answerfilter: options stand before FILTERLIST: --stream\n" + kUsage, Stdin::kEndlessZeros},
+    {"optimal and last together", {"--optimal", "--last", "p"}, "", "", 1,
+     "answerfilter: --optimal and --last cannot be combined\n" + kUsage, Stdin::kEndlessZeros},
+    {"options without a filter list", {"--stream"}, "", "", 1, kUsage, Stdin::kEndlessZeros},
     {"version", {"--version"}, "", "answerfilter " ANSWERFILTER_VERSION "\n", 0, "", Stdin::kClosed},
     {"standard input closed", {"p"}, "", "", 2, "input in flex scanner failed\n", Stdin::kClosed},
     {"standard input a directory", {"p"}, "", "", 2, "input in flex scanner failed\n", Stdin::kDirectory},
@@ -144,7 +160,7 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     rmdir(dir.c_str());
     EXPECT_EQ(result.out, "\n");
     EXPECT_EQ(result.err, "syntax error\n");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
 }
 
 // Inputs far beyond any buffer, and bytes the grammar has no use for: the
@@ -222,11 +238,20 @@ TEST(EndToEnd, EndsPromptlyInPipelines) {
     const std::vector<PipeCase> cases = {
         {"bad first line, then bytes without end",
          "{ printf 'p(a,)\\n'; exec cat /dev/zero; } | timeout 60 \"$0\" p; echo \"status $?\" >&2", "", "\n",
-         "syntax error\nstatus 0\n"},
+         "syntax error\nstatus 1\n"},
         // The reader leaves after one byte: a closed pipe ends the program
         // through SIGPIPE, as it ends any filter.
         {"reader of one byte", "timeout 60 \"$0\" p | head -c 1; echo \"status ${PIPESTATUS[0]}\" >&2", lines,
          "p", "status 141\n"},
+        // An endless solver: a streamed listing ends when its reader does,
+        // through SIGPIPE, or quietly at EPIPE where SIGPIPE is ignored.
+        {"streamed into head", "yes 'p(1) q' | timeout 60 \"$0\" --stream p | head -n 3; "
+         "echo \"status ${PIPESTATUS[1]}\" >&2", "", "p(1). \np(1). \np(1). \n", "status 141\n"},
+        // Written in pieces of 5 bytes, so that the end of the reading
+        // falls inside a line: that is no syntax error.
+        {"streamed into head, SIGPIPE ignored", "trap '' PIPE; yes 'p(1) q' 2>/dev/null | dd bs=5 status=none "
+         "2>/dev/null | timeout 60 \"$0\" --stream p | head -n 3; echo \"status ${PIPESTATUS[2]}\" >&2", "",
+         "p(1). \np(1). \np(1). \n", "status 2\n"},
     };
     for (const PipeCase& c : cases) {
         SCOPED_TRACE(c.name);

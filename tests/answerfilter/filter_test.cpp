@@ -158,7 +158,7 @@ TEST(AnswerFilter, SameReportAtEveryBlockSize) {
             FilterResult result = runAnswerFilter(c.input, c.filter, blockSize);
             EXPECT_EQ(result.out.view(), c.out);
             EXPECT_EQ(result.err, c.err);
-            EXPECT_EQ(result.status, kExitOk);
+            EXPECT_EQ(result.status, c.err.empty() ? kExitOk : kExitSyntaxError);
         }
     }
 }

@@ -49,10 +49,12 @@ struct InterruptCase {
     std::string out;
     std::string err;
     int status;
+    std::string option = "";  // one option before the filter list, if not empty
 };
 
 const Send kCtrlC = {SIGINT, true};
 const Send kKill = {SIGTERM, false};
+const Send kHangUp = {SIGHUP, false};
 
 volatile sig_atomic_t writerInterrupted = 0;
 void noteInterrupt(int) { writerInterrupted = 1; }
@@ -151,7 +153,12 @@ Outcome runTree(const InterruptCase& c) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(data[0], 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-        execl(ANSWERFILTER_BIN, ANSWERFILTER_BIN, c.filter.c_str(), static_cast<char*>(nullptr));
+        signal(SIGHUP, SIG_DFL);
+        if (c.option.empty()) {
+            execl(ANSWERFILTER_BIN, ANSWERFILTER_BIN, c.filter.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(ANSWERFILTER_BIN, ANSWERFILTER_BIN, c.option.c_str(), c.filter.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     setpgid(filter, writer);
@@ -166,9 +173,9 @@ Outcome runTree(const InterruptCase& c) {
         char byte;
         ok = poll(&readyPoll, 1, 20000) == 1 && read(ready[0], &byte, 1) == 1;
         EXPECT_TRUE(ok) << "the writer never saw its models read";
-        ok = ok && waitFor([&] { return (statusMask(filter, "SigCgt:") & (bit(SIGINT) | bit(SIGTERM))) ==
-                                        (bit(SIGINT) | bit(SIGTERM)); });
-        EXPECT_TRUE(ok) << "answerfilter never caught SIGINT and SIGTERM";
+        const unsigned long long caught = bit(SIGINT) | bit(SIGTERM) | bit(SIGHUP);
+        ok = ok && waitFor([&] { return (statusMask(filter, "SigCgt:") & caught) == caught; });
+        EXPECT_TRUE(ok) << "answerfilter never caught SIGINT, SIGTERM and SIGHUP";
     }
     for (const Send& send : c.signals) {
         if (!ok) break;
@@ -229,6 +236,22 @@ const std::vector<InterruptCase> kCases = {
     {"a stop right after a carriage return", Writer::kHangs, "p(1) q\r", "", {kKill}, "p,q", "p(1). q. \n", "", 130},
     {"a query is answered from what was read", Writer::kHangs, "? p(2) ?\np(1) p(2)\nSATISFIABLE\n", "",
      {kCtrlC, kCtrlC}, "p", "p(2).\n", "", 130},
+    {"a hangup stops as kill does", Writer::kHangs, "p(1) q\np(2) q\nSATISFIABLE\n", "", {kHangUp}, "p",
+     "p(1). \np(2). \nANSWER SET FOUND\n", "", 130},
+    // A cut status line could be taken for an answer set of its first word.
+    {"a cut status keyword adds no answer set", Writer::kHangs, "p(1)\nSATISF", "", {kKill}, "p", "p(1). \n", "",
+     130},
+    {"a cut OPTIMUM FOUND adds no answer set", Writer::kHangs, "p(1)\nOPTIMUM FO", "", {kKill}, "p,OPTIMUM",
+     "p(1). \n", "", 130},
+    {"a cut word alone on its line adds no answer set", Writer::kHangs, "p(1)\npar", "", {kKill}, "p", "p(1). \n",
+     "", 130},
+    {"stream: the lines written stay, the rest follows", Writer::kHangs, "p(1) q\np(2) q\nSATISFIABLE\nSATIS", "",
+     {kKill}, "p", "p(1). \np(2). \nANSWER SET FOUND\n", "", 130, "--stream"},
+    {"last: a model cut by the stop does not count", Writer::kHangs, "p(1)\np(2)\np(3) p(4)", "", {kKill}, "p",
+     "p(2). \n", "", 130, "--last"},
+    {"optimal: the best model read whole", Writer::kHangs,
+     "p(1)\nOptimization: 4\np(2)\nOptimization: 2\np(3)\nOptimiz", "", {kCtrlC, kCtrlC}, "p", "p(2). \n", "",
+     130, "--optimal"},
 };
 
 TEST(Interrupt, ProcessTree) {

@@ -2,7 +2,9 @@
 // text, once per place that keeps it (the listing, the first answer set), so
 // a run needs at most twice the kept bytes plus a constant. Each case runs
 // in a child process whose address space is limited to that.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "filter.h"
+#include "run_program.h"
 
 namespace {
 
@@ -111,6 +114,86 @@ TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One answer set of a million-model enumeration, and its listing line.
+std::string model(int i) { return "p(" + std::to_string(i) + ",long_constant_of_the_model) q(" + std::to_string(i) + ")\n"; }
+std::string line(int i) { return "p(" + std::to_string(i) + ",long_constant_of_the_model). \n"; }
+
+// The child: a million models through a pipe, the report to path, the run
+// under the address-space limit. Exits 0 when the run ended well, 3 when
+// memory ran out.
+[[noreturn]] void runMillion(bool stream, size_t limit, const std::string& path) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) _exit(5);
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(pipeFds[0]);
+        std::string chunk;
+        for (int i = 0; i < 1'000'000; ++i) {
+            chunk += model(i);
+            if (chunk.size() > 60'000 || i == 999'999) {
+                for (size_t done = 0; done < chunk.size();) {
+                    ssize_t n = write(pipeFds[1], chunk.data() + done, chunk.size() - done);
+                    if (n <= 0) _exit(1);
+                    done += static_cast<size_t>(n);
+                }
+                chunk.clear();
+            }
+        }
+        if (write(pipeFds[1], "SATISFIABLE\n", 12) != 12) _exit(1);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    OutputSink sink;
+    sink.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (sink.fd < 0) _exit(5);
+    rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
+    int code = 0;
+    try {
+        ReportOptions options;
+        options.stream = stream;
+        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), "p", options, &sink);
+        code = result.status == kExitOk && writeOut(sink, result.out.view()) ? 0 : 4;
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    _exit(code);
+}
+
+// With --stream only the answer set being read is held: a report larger
+// than the memory allowed is written whole, where the report held to the
+// end runs out of memory.
+TEST(Memory, StreamedListingOfAMillionModels) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    std::string expected;
+    for (int i = 0; i < 1'000'000; ++i) expected += line(i);
+    expected += "ANSWER SET FOUND\n";
+    const size_t slack = 16u << 20;
+    ASSERT_GT(expected.size(), 2 * slack);
+    std::string dir = makeTempDir();
+    std::string path = dir + "/report";
+    for (bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "--stream" : "held to the end");
+        size_t limit = addressSpace() + slack;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runMillion(stream, limit, path);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), stream ? 0 : 3) << "3: out of memory, 4: failed run";
+        if (stream) {
+            EXPECT_EQ(describeDifference(readFile(path), expected), "");
+        }
+    }
+    unlink(path.c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -217,7 +217,8 @@ void compareOn(const Shape& shape, uint32_t seed, int count) {
         ReferenceRun ref = referenceReport(input, filter);
         for (size_t blockSize : kBlockSizes) {
             FilterResult run = runAnswerFilter(input, filter, blockSize);
-            bool same = run.status == kExitOk && run.err == ref.err && run.out.view() == ref.out;
+            int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
+            bool same = run.status == status && run.err == ref.err && run.out.view() == ref.out;
             if (same) continue;
             // Every difference fails; the first few are spelled out.
             if (shownFailures++ < 10) {

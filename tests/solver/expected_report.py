@@ -251,15 +251,30 @@ def read_output(data):
         return out
     full = False        # a banner was read: the solver's full output
     model_next = False  # the line before was the header of a model
+    after_set = False   # the line before was an answer set's
+    after_status = False  # the line before was a status line
+    empty_pending = False  # an empty line right after a status line, not yet judged
+    statistics = False  # a solver's line after a status line began the statistics
     try:
         for line, at_start, has_end in split_lines(data):
             is_model, model_next = model_next, False
+            was_set, after_set = after_set, False
+            was_status, after_status = after_status, False
+            info = INFO_LINE.match(line)
+            was_pending, empty_pending = empty_pending, False
+            if was_pending and not info:
+                # no solver's line follows: the empty line was an empty answer set
+                out.sets.append([])
+                out.costs.append(None)
+                was_set = True
             if is_model:
+                after_set = True
                 read_line(out, line, at_start, has_end)
                 continue
-            info = INFO_LINE.match(line)
             if info:
-                if info.group(1) == b"Optimization" and out.sets:
+                if was_status or was_pending:
+                    statistics = True
+                if info.group(1) == b"Optimization" and was_set:
                     out.costs[-1] = tuple(int(n) for n in COST.findall(line[info.end():]))
                 if full and ANSWER_LINE.match(line):
                     model_next = True
@@ -271,16 +286,25 @@ def read_output(data):
                 if not has_end:
                     raise SyntaxError_()
                 continue
-            if full:
+            first = next(tokens(line, at_start))[0]
+            if full or statistics:
                 # only status and query lines count here; all else is skipped
                 # whole, never parsed
-                first = next(tokens(line, at_start))[0]
                 if first in ("status", "?"):
+                    after_status = first == "status"
                     read_line(out, line, at_start, has_end)
                 elif not has_end:
                     raise SyntaxError_()
                 continue
+            if was_status and first == "end" and has_end:
+                empty_pending = True
+                continue
+            after_status = first == "status"
+            after_set = first not in ("status", "?")
             read_line(out, line, at_start, has_end)
+        if empty_pending:
+            out.sets.append([])
+            out.costs.append(None)
     except SyntaxError_:
         out.error = True
     return out

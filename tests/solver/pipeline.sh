@@ -440,11 +440,11 @@ case_shown_terms() {
     done
 }
 
-# The solver's information lines after -V0 --stats: the statistics come
-# after the status line, and the lines of them that are no information
-# line by the rules ("CPU Time : ...", "Model-Level : ...", the empty lines
-# between the tables) are answer sets of their own. The models come first,
-# as -V0 alone lists them, and the whole report is the reading's.
+# The statistics after -V0 --stats: they follow the status line, and once
+# a solver's line after it has begun them, every line is skipped whole
+# ("CPU Time : ...", "Model-Level : ...", the empty lines between the
+# tables). The report is the one of -V0 alone, byte for byte, and the
+# reading's.
 case_quiet_stats() {
     need gringo clasp clingo python3
     local row file filter solver extra
@@ -456,13 +456,12 @@ case_quiet_stats() {
                 # shellcheck disable=SC2086 # extra: zero or one word
                 solve "$solver" "$file" 0 -V0 $extra
                 report "$filter"
-                head -n -1 "$work/out" >"$work/models"
+                cp "$work/out" "$work/quiet"
                 # shellcheck disable=SC2086
                 solve "$solver" "$file" 0 -V0 --stats $extra
                 as_reference "$solver $file -V0 --stats $extra" "$filter"
-                head -c "$(wc -c <"$work/models")" "$work/out" >"$work/prefix"
-                cmp -s "$work/models" "$work/prefix" ||
-                    fail "$solver $file -V0 --stats $extra: the report does not start with the models of -V0"
+                cmp -s "$work/quiet" "$work/out" ||
+                    fail "$solver $file -V0 --stats $extra: the report differs from the one of -V0 alone"
             done
         done
     done

@@ -157,10 +157,6 @@ def matrix(tool, program, examples, runs, af_option_sets, models_comparable):
         for options in option_sets:
             models, result = witnesses(tool, path, options)
             for verbosity in VERBOSITIES:
-                if verbosity and "--stats" in options:
-                    # after -V0, statistics are lines of their own (the
-                    # quiet_stats case of pipeline.sh)
-                    continue
                 label = command(tool, path, verbosity + options)
                 text = solve(tool, path, verbosity + options)
                 for af_options in af_option_sets:
