@@ -80,27 +80,30 @@ inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 inline size_t hashName(std::string_view name) {
     const char* p = name.data();
     size_t n = name.size();
-    uint64_t h = n * 0x9e3779b97f4a7c15u;
-    uint64_t tail;
+    uint64_t h;
     if (n >= 8) {
+        h = n * 0x9e3779b97f4a7c15u;
         for (size_t i = 0; i + 8 < n; i += 8) {
             uint64_t word;
             std::memcpy(&word, p + i, 8);
             h = (h ^ word) * 0xff51afd7ed558ccdu;
             h ^= h >> 32;
         }
-        std::memcpy(&tail, p + n - 8, 8);
+        uint64_t last;
+        std::memcpy(&last, p + n - 8, 8);
+        h ^= last;
     } else if (n >= 4) {
         uint32_t head, last;
         std::memcpy(&head, p, 4);
         std::memcpy(&last, p + n - 4, 4);
-        tail = uint64_t{head} << 32 | last;
+        h = (uint64_t{head} << 32 | last) ^ n << 24;  // the length tells apart overlaps of 4 to 7
     } else {
-        tail = n == 0 ? 0
-                      : uint64_t{static_cast<unsigned char>(p[0])} << 16 |
-                            uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
+        h = n == 0 ? 0
+                   : uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+                         uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
+        h |= uint64_t{n} << 32;
     }
-    h = (h ^ tail) * 0xc4ceb9fe1a85ec53u;
+    h *= 0xc4ceb9fe1a85ec53u;
     return static_cast<size_t>(h ^ (h >> 29));
 }
 

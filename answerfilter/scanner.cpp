@@ -575,11 +575,10 @@ bool compactAtom(const char* p, const NoString& noString, FoundAtom& a) {
     while (*q == ' ') ++q;
     a.start = q;
     if (!startsCompactWord(q)) return false;
-    bool name = compactName(q);
     q = wordEnd(q + 1);
     a.nameEnd = q;
     a.plain = true;
-    if (*q != '(' || !name) {
+    if (*q != '(' || !compactName(a.start)) {
         if (*q != ' ' || !startsCompactWord(q + 1)) return false;
         a.stop = q;
         a.arity = 0;
@@ -598,10 +597,10 @@ bool compactAtom(const char* p, const NoString& noString, FoundAtom& a) {
         char c = *q;
         if (expect != kAfterTerm) {
             if (startsCompactWord(q)) {
-                bool termName = compactName(q);
+                const char* word = q;
                 q = wordEnd(q + 1);
                 if (*q == '(') {
-                    if (!termName || depth == kCompactDepth) return false;
+                    if (!compactName(word) || depth == kCompactDepth) return false;
                     levels[depth++] = kArgs;
                     ++q;
                     expect = kTerm;
