@@ -234,17 +234,17 @@ void compareOn(const Shape& shape, uint32_t seed, int count) {
     }
 }
 
-TEST(Reference, TermHeavyOutputs) { compareOn(Shape{}, 20261214, 4000); }
+TEST(AnswerfilterReference, TermHeavyOutputs) { compareOn(Shape{}, 20261214, 4000); }
 
-TEST(Reference, ShownTermsAndSolverLines) {
+TEST(AnswerfilterReference, ShownTermsAndSolverLines) {
     compareOn(Shape{.shown = true}, 8675309, 3000);
     compareOn(Shape{.maxLines = 40, .maxAtoms = 40, .noisy = false, .shown = true}, 1618033, 300);
 }
-TEST(Reference, OldStyleOutputs) { compareOn(Shape{.terms = false}, 19990101, 1500); }
+TEST(AnswerfilterReference, OldStyleOutputs) { compareOn(Shape{.terms = false}, 19990101, 1500); }
 
 // Long lines and many answer sets: the later answer sets go through the
 // program's fast skim, in steps of many bytes at once.
-TEST(Reference, LongOutputs) {
+TEST(AnswerfilterReference, LongOutputs) {
     compareOn(Shape{.terms = true, .maxLines = 40, .maxAtoms = 40, .noisy = false}, 31415926, 300);
     compareOn(Shape{.terms = false, .maxLines = 40, .maxAtoms = 40, .noisy = false}, 27182818, 300);
 }

@@ -115,7 +115,7 @@ const Case kCases[] = {
      "/dev/full"},
 };
 
-TEST(EndToEnd, Runs) {
+TEST(FactconvEndToEnd, Runs) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string dir = makeTempDir();
@@ -160,7 +160,7 @@ TEST(EndToEnd, Runs) {
 
 // Inputs far beyond any buffer, and bytes that no rule names: each must come
 // through whole, in one run of the binary under the sanitizers too.
-TEST(EndToEnd, LargeAndBinaryInputs) {
+TEST(FactconvEndToEnd, LargeAndBinaryInputs) {
     using namespace std::string_literals;
     struct BigCase {
         const char* name;
@@ -225,7 +225,7 @@ int waitFor(pid_t pid) {
 // A run that ends before the structure is written leaves an existing output
 // file as it was: stopped by Ctrl-C in the middle of its input, or by a
 // read that fails after some facts came in.
-TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
+TEST(FactconvEndToEnd, OutputKeptWhenTheRunEndsEarly) {
     std::string dir = makeTempDir(), out = dir + "/out.txt", err = dir + "/err.txt";
     std::string facts;
     for (int i = 0; i < 20000; ++i) facts += "p(a" + std::to_string(i) + ").\n";
@@ -282,7 +282,7 @@ TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
 // its own message and status, and a conversion that runs out with "out of
 // memory" and status 2, the old output kept. The limit is found from the
 // binary itself: the least address space (in KiB, to 100) in which it loads.
-TEST(EndToEnd, OutOfMemory) {
+TEST(FactconvEndToEnd, OutOfMemory) {
 #ifdef FACTCONV_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #endif
