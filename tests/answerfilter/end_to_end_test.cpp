@@ -116,7 +116,7 @@ const std::vector<EndToEndCase> kCases = {
      "answerfilter: standard output: No space left on device\n", Stdin::kClosed, "/dev/full"},
 };
 
-TEST(EndToEnd, Table) {
+TEST(AnswerfilterEndToEnd, Table) {
     for (const EndToEndCase& c : kCases) {
         SCOPED_TRACE(c.name);
         RunSpec request;
@@ -142,7 +142,7 @@ TEST(EndToEnd, Table) {
 
 // An input that breaks the grammar on its first line and never ends: the
 // program must stop reading at the error, not wait for the end of input.
-TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
+TEST(AnswerfilterEndToEnd, StopsAtTheErrorOfAnEndlessInput) {
     std::string dir = makeTempDir();
     std::string fifo = dir + "/input";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -165,7 +165,7 @@ TEST(EndToEnd, StopsAtTheErrorOfAnEndlessInput) {
 
 // Inputs far beyond any buffer, and bytes the grammar has no use for: the
 // report must come out whole, in one run of the binary under the sanitizers too.
-TEST(EndToEnd, LargeAndBinaryInputs) {
+TEST(AnswerfilterEndToEnd, LargeAndBinaryInputs) {
     using namespace std::string_literals;
     struct BigCase {
         const char* name;
@@ -225,7 +225,7 @@ TEST(EndToEnd, LargeAndBinaryInputs) {
 
 // Runs answerfilter inside a shell pipeline, under a time limit: a program
 // that went on reading, or blocked on its output, is stopped and fails here.
-TEST(EndToEnd, EndsPromptlyInPipelines) {
+TEST(AnswerfilterEndToEnd, EndsPromptlyInPipelines) {
     struct PipeCase {
         const char* name;
         std::string script;  // $0 is the program

@@ -1,15 +1,15 @@
 // Whole reporter runs in-process: the report for each input and filter list,
 // identical at every block size the input is read with.
 #include <array>
-#include <functional>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "block_sizes.h"
 #include "filter.h"
+#include "random_output.h"
 
 namespace {
 
@@ -163,45 +163,20 @@ TEST(AnswerFilter, SameReportAtEveryBlockSize) {
     }
 }
 
-// Solver-like text with now and then a byte sequence that breaks a line;
-// answer-set lines of 1 to maxAtoms atoms.
-std::string randomSolverOutput(std::mt19937& random, int maxAtoms = 5) {
-    auto pick = [&](const std::vector<std::string>& options) {
-        return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(random)];
-    };
-    auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
-    const std::vector<std::string> names = {"p", "q", "a", "sel", "SATISFIABLE", "OPTIMUM", "UNKNOWN", "x_1"};
-    const std::vector<std::string> fillers = {" ", " ", "  ", "\t", ":", "-", std::string(1, '\0'), "\xff"};
-    const std::vector<std::string> breakers = {"(", ")", ",", "?", "\n", "\r", " FOUND", "()", "p(", ")(",
-                                               "a b", "SATISFIABLE\n"};
-    std::string text;
-    int lines = std::uniform_int_distribution<int>(1, 8)(random);
-    for (int l = 0; l < lines; ++l) {
-        std::string line;
-        if (chance(15)) {
-            line = pick({"SATISFIABLE", "UNSATISFIABLE", "UNKNOWN", "OPTIMUM FOUND", "? p ?", "? sel(a) ?", ""});
-        } else {
-            int atoms = std::uniform_int_distribution<int>(1, maxAtoms)(random);
-            for (int a = 0; a < atoms; ++a) {
-                if (a > 0 || chance(10)) line += pick(fillers);
-                line += pick(names);
-                int args = std::uniform_int_distribution<int>(-2, 3)(random);
-                for (int i = 0; i < args; ++i) {
-                    line += i == 0 ? "(" : ",";
-                    if (chance(20)) line += pick(fillers);
-                    line += pick(names);
-                }
-                if (args > 0) line += ")";
-            }
-        }
-        if (chance(20)) {
-            size_t at = std::uniform_int_distribution<size_t>(0, line.size())(random);
-            line.insert(at, pick(breakers));
-        }
-        text += line;
-        if (l + 1 < lines || chance(80)) text += pick({"\n", "\n", "\n", "\r\n", "\r"});
-    }
-    return text;
+// Separators put between atoms where the parser ends an atom without a
+// blank, and byte sequences that break an answer-set line: brackets, line
+// ends, keywords, quotes, escapes and signs left alone.
+const std::vector<std::string> kSeparators = {" ", " ", "  ", "\t", ":", ".", "-", "'", "#", "\\", "%",
+                                              std::string(1, '\0'), "\xff"};
+const std::vector<std::string> kBreakers = {"(", ")", ",", "?", "\n", "\r", " FOUND", "()", "p(", ")(", "a b",
+                                            "SATISFIABLE\n", "\"", "\\\n", "#in", "-", "'", ",)", "(,"};
+
+// Draws an input of the given shape and a filter list made from its atoms.
+std::pair<std::string, std::string> draw(Draw& d, Shape shape) {
+    shape.separators = kSeparators;
+    shape.breakers = kBreakers;
+    std::string input = randomSolverOutput(d, shape);
+    return {input, randomFilterList(d, shape.terms)};
 }
 
 // Atoms of later answer sets that lie whole in the buffer are read byte by
@@ -209,10 +184,9 @@ std::string randomSolverOutput(std::mt19937& random, int maxAtoms = 5) {
 // holds a whole atom, so the token parser does nearly all the work there;
 // with the default block nearly none. Both must agree on every input.
 TEST(AnswerFilter, ByteAndTokenReadingAgree) {
-    std::mt19937 random(20240601);
+    Draw d(20240601);
     for (int i = 0; i < 4000; ++i) {
-        std::string input = randomSolverOutput(random);
-        std::string filter = i % 3 == 0 ? "sel,p" : i % 3 == 1 ? "a,SATISFIABLE,x_1" : "";
+        auto [input, filter] = draw(d, Shape{.terms = false});
         FilterResult byToken = runAnswerFilter(input, filter, 1);
         FilterResult byLine = runAnswerFilter(input, filter, kDefaultBlockSize);
         SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
@@ -225,11 +199,9 @@ TEST(AnswerFilter, ByteAndTokenReadingAgree) {
 // buffered: the breakers then fall at every place of a block, and selected
 // names (and names that only share a first byte with one) in its middle.
 TEST(AnswerFilter, BlockAndTokenReadingAgreeOnLongLines) {
-    std::mt19937 random(20261214);
-    const char* filters[] = {"sel,p", "a,SATISFIABLE,x_1", "", "p,q,a,x_1,sel"};
+    Draw d(20261214);
     for (int i = 0; i < 1500; ++i) {
-        std::string input = randomSolverOutput(random, 60);
-        std::string filter = filters[i % 4];
+        auto [input, filter] = draw(d, Shape{.terms = false, .maxAtoms = 60});
         FilterResult byToken = runAnswerFilter(input, filter, 1);
         FilterResult byBlock = runAnswerFilter(input, filter, kDefaultBlockSize);
         SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
@@ -238,66 +210,13 @@ TEST(AnswerFilter, BlockAndTokenReadingAgreeOnLongLines) {
     }
 }
 
-// Solver-like text with the terms of real models: signed numbers and names,
-// primes, strings (with blanks, escapes and punctuation), #inf and #sup,
-// nested terms and tuples; blanks between tokens now and then, and byte
-// sequences that break a line or leave a quote or a minus alone.
-std::string randomTermOutput(std::mt19937& random, int maxAtoms) {
-    auto number = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    auto chance = [&](int percent) { return number(100) < percent; };
-    auto pick = [&](const std::vector<std::string>& options) { return options[number(options.size())]; };
-    const std::vector<std::string> words = {"p", "q", "a", "sel", "-p", "-1", "x'", "p'", "\"s t\"", "\"a\\\"b\"",
-                                            "#inf", "#sup", "1", "-sel", "UNKNOWN", "n_1", "\"\"", "\"(,)\""};
-    std::function<std::string(int)> term = [&](int depth) {
-        int kind = number(depth > 3 ? 2 : 5);
-        if (kind <= 1) return pick(words);
-        int n = kind == 4 ? number(4) : 1 + number(3);
-        std::string text = kind == 4 ? "(" : pick(words) + "(";
-        for (int i = 0; i < n; ++i) {
-            if (i > 0) text += chance(10) ? " , " : ",";
-            text += term(depth + 1);
-        }
-        if (kind == 4 && n == 1 && chance(50)) text += ",";
-        return text + ")";
-    };
-    const std::vector<std::string> fillers = {" ", " ", "  ", "\t", ":", ".", "-", "'", "#", "\\", "%"};
-    const std::vector<std::string> breakers = {"(", ")", ",", "?", "\n", "\r", "()", "p(", ")(", "a b", "\"",
-                                               "\\\n", "#in", "-", "'", ",)", "(,"};
-    std::string text;
-    int lines = 1 + number(8);
-    for (int l = 0; l < lines; ++l) {
-        std::string line;
-        if (chance(10)) {
-            line = pick({"SATISFIABLE", "UNKNOWN", "OPTIMUM FOUND", "? p ?", "? -p((a,),\"s t\") ?", ""});
-        } else {
-            int atoms = 1 + number(maxAtoms);
-            for (int a = 0; a < atoms; ++a) {
-                if (a > 0 || chance(10)) line += pick(fillers);
-                line += pick(words);
-                if (chance(60)) {
-                    line += chance(10) ? " (" : "(";
-                    line += term(1);
-                    if (chance(50)) line += ',' + term(1);
-                    line += ')';
-                }
-            }
-        }
-        if (chance(20)) line.insert(number(line.size() + 1), pick(breakers));
-        text += line;
-        if (l + 1 < lines || chance(80)) text += pick({"\n", "\n", "\n", "\r\n", "\r"});
-    }
-    return text;
-}
-
 // The skim's ways over an atom (the compact loop, the token-by-token check in
 // the buffer, the 64-byte step) against the token parser, which does nearly
 // all the work when every read is one byte.
 TEST(AnswerFilter, SkimAndTokenReadingAgreeOnTerms) {
-    std::mt19937 random(20261215);
-    const char* filters[] = {"sel,p", "a,\"s t\",n_1,-1", "", "p/1,sel/2,-p/0,x'", "p,q,a,sel,-p,#inf"};
+    Draw d(20261215);
     for (int i = 0; i < 3000; ++i) {
-        std::string input = randomTermOutput(random, i % 2 ? 60 : 5);
-        std::string filter = filters[i % 5];
+        auto [input, filter] = draw(d, Shape{.terms = true, .maxAtoms = i % 2 ? size_t{60} : size_t{5}});
         FilterResult byToken = runAnswerFilter(input, filter, 1);
         SCOPED_TRACE("input: " + ::testing::PrintToString(input) + " filter: " + filter);
         for (size_t blockSize : {size_t{7}, size_t{4093}, kDefaultBlockSize}) {

@@ -14,19 +14,21 @@ namespace {
 
 enum class OutIs { separate, hardLinkToIn, symlinkToIn };
 
+// One run; a row names only what differs from a plain run with no input,
+// no output file before or after, status 0 and nothing on the streams.
 struct Case {
-    const char* name;
-    std::vector<std::string> args;  // {in}, {out} and {dir} stand for paths of the run
-    std::optional<std::string> facts;      // written to {in} when set
-    std::optional<std::string> outBefore;  // {out} holds this before the run when set
-    std::optional<std::string> outAfter;   // expected content of {out}; unset: must not exist
-    int status;
-    std::string err;
+    const char* name = "";
+    std::vector<std::string> args = {};  // {in}, {out} and {dir} stand for paths of the run
+    std::optional<std::string> facts = std::nullopt;      // written to {in} when set
+    std::optional<std::string> outBefore = std::nullopt;  // {out} holds this before the run when set
+    std::optional<std::string> outAfter = std::nullopt;   // expected content of {out}; unset: must not exist
+    int status = 0;
+    std::string err = "";  // expected standard error, paths expanded
     std::string stdinText = "";
     OutIs outIs = OutIs::separate;
-    bool stdinFromOut = false;
-    std::string stdoutStart = "";
-    std::optional<std::string> stdoutPath = std::nullopt;
+    bool stdinFromOut = false;    // standard input is {out} itself
+    std::string stdoutStart = "";  // standard output starts with this; empty: nothing
+    std::optional<std::string> stdoutPath = std::nullopt;  // standard output goes to this file
     bool closeStdin = false;
 };
 
@@ -42,80 +44,167 @@ std::string expand(std::string text, const std::string& dir) {
 const std::string kUsageError = "Not enough input arguments: inputfile outputfile vocabulary!\n";
 
 const Case kCases[] = {
-    {"worked example",
-     {"{in}", "{out}", "Edge[2]", "Node", "Node", "Node", "f", "Color", "f", "MaxTime", "p",
-      "Reach", "Empty", "p", "Pending", "Num[1]..[5]", "Time[0]..[MaxTime]",
-      "Span[Step]..[Step]"},
-     "% facts for the example\nedge(b,c). edge(a,b).\nedge(a,b).\n"
-     "color(b,green). color(a,red).\nmaxTime(10).\nreach(b). reach(a).\n"
-     "step(4). step(0). step(2).\n",
-     std::nullopt,
-     "Data:\nEdge = {A,B; B,C}\nNode = {A; B; C}\nColor = {A->Red;B->Green;}\n"
-     "MaxTime = 10\nPartial:\nReach = {A; B}\n { }\nData:\nEmpty = { }\nNum = {1..5}\n"
-     "Time = {0..10}\nSpan = {0..4}\n",
-     0, ""},
-    {"output replaced", {"{in}", "{out}", "P"}, "p(a).\r\np(b).\r\n", "old text that is longer",
-     "Data:\nP = {A; B}\n", 0, ""},
-    {"only a flag word", {"{in}", "{out}", "f"}, "p(a).", std::nullopt, "Data:\n", 0, ""},
-    {"empty input", {"{in}", "{out}", "P"}, "", std::nullopt, "Data:\nP = { }\n", 0, ""},
-    {"two arguments", {"{in}", "{out}"}, "p(a).", std::nullopt, std::nullopt, 1, kUsageError},
-    {"two arguments leave the output alone", {"{in}", "{out}"}, "p(a).", "keep", "keep", 1,
-     kUsageError},
-    {"no arguments", {}, std::nullopt, std::nullopt, std::nullopt, 1, kUsageError},
-    {"help among other words", {"--help", "{out}"}, std::nullopt, std::nullopt, std::nullopt, 1,
-     kUsageError},
-    {"typed declaration short of words", {"{in}", "{out}", "P[3]", "A"}, "p(a).", "keep", "keep",
-     1, "factconv: P[3]: declares 3 type names but 1 word follows\n"},
-    {"missing input reads standard input", {"{dir}/missing", "{out}", "P"}, std::nullopt,
-     std::nullopt, "Data:\nP = {A}\n", 0,
-     "factconv: {dir}/missing: No such file or directory; reading standard input\n", "p(a)."},
-    {"dash reads standard input quietly", {"-", "{out}", "P"}, std::nullopt, std::nullopt,
-     "Data:\nP = {B}\n", 0, "", "p(b)."},
-    {"output is the input", {"{in}", "{in}", "P"}, "p(a).", std::nullopt, std::nullopt, 1,
-     "factconv: {in}: is the input file; not overwritten\n"},
-    {"output is a hard link to the input", {"{in}", "{out}", "P"}, "p(a).", std::nullopt,
-     "p(a).", 1, "factconv: {out}: is the input file; not overwritten\n", "",
-     OutIs::hardLinkToIn},
-    {"output is a symbolic link to the input", {"{in}", "{out}", "P"}, "p(a).", std::nullopt,
-     "p(a).", 1, "factconv: {out}: is the input file; not overwritten\n", "",
-     OutIs::symlinkToIn},
-    {"output is the standard input read instead", {"-", "{out}", "P"}, std::nullopt, "p(c).",
-     "p(c).", 1, "factconv: {out}: is the input file; not overwritten\n", "", OutIs::separate,
-     true},
-    {"output cannot be opened", {"{in}", "{dir}/none/out", "P"}, "p(a).", std::nullopt,
-     std::nullopt, 2, "factconv: {dir}/none/out: No such file or directory\n"},
-    {"output names a file as a folder", {"{in}", "{in}/", "P"}, "p(a).", std::nullopt,
-     std::nullopt, 2, "factconv: {in}/: Is a directory\n"},
-    {"output write fails", {"{in}", "/dev/full", "P"}, "p(a).", std::nullopt, std::nullopt, 2,
-     "factconv: /dev/full: No space left on device\n"},
-    {"input read fails: the old output stays", {"{dir}", "{out}", "P"}, std::nullopt, "OLD\n", "OLD\n", 2,
-     "input in flex scanner failed\n"},
-    {"compound facts are skipped with one warning", {"{in}", "{out}", "P", "Q"},
-     "p(a). p(f(a),b). q(1). p((1,2)).\n", std::nullopt, "Data:\nP = {A}\nQ = {1}\n", 0,
-     "factconv: 2 facts with compound arguments skipped, the first: p(f(a),b)\n"},
-    {"skipped rules and an open atom: one warning line each, after the compound one",
-     {"{in}", "{out}", "P"}, "p(a;f(b)).\n:-p(a).\nq :- r. p(c;d). p(e\n", std::nullopt, "Data:\nP = {A; C; D}\n", 0,
-     "factconv: 1 fact with compound arguments skipped: p(a;f(b))\n"
-     "factconv: 2 rules skipped, the first: :-p(a).\n"
-     "factconv: line 3: atom without a closing parenthesis skipped, 4 bytes from its name to the end of the input\n"},
-    {"no warnings when the structure cannot be written", {"{in}", "/dev/full", "P"}, "p(f(a)). a :- b. p(",
-     std::nullopt, std::nullopt, 2, "factconv: /dev/full: No space left on device\n"},
-    {"no warning when the structure cannot be written", {"{in}", "/dev/full", "P"}, "p(f(a)).",
-     std::nullopt, std::nullopt, 2, "factconv: /dev/full: No space left on device\n"},
-    {"standard input closed", {"-", "{out}", "P"}, std::nullopt, std::nullopt, std::nullopt, 2,
-     "input in flex scanner failed\n", "", OutIs::separate, false, "", std::nullopt, true},
-    {"help", {"--help"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "", OutIs::separate,
-     false, "Usage: factconv INPUTFILE OUTPUTFILE WORD...\n"},
-    {"short help", {"-h"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "",
-     OutIs::separate, false, "Usage: factconv INPUTFILE OUTPUTFILE WORD...\n"},
-    {"version", {"--version"}, std::nullopt, std::nullopt, std::nullopt, 0, "", "",
-     OutIs::separate, false, "factconv 1."},
-    {"help to a full device", {"--help"}, std::nullopt, std::nullopt, std::nullopt, 2,
-     "factconv: standard output: No space left on device\n", "", OutIs::separate, false, "",
-     "/dev/full"},
+    {.name = "worked example",
+     .args = {"{in}", "{out}", "Edge[2]", "Node", "Node", "Node", "f", "Color", "f", "MaxTime", "p",
+             "Reach", "Empty", "p", "Pending", "Num[1]..[5]", "Time[0]..[MaxTime]",
+             "Span[Step]..[Step]"},
+     .facts = "% facts for the example\nedge(b,c). edge(a,b).\nedge(a,b).\n"
+              "color(b,green). color(a,red).\nmaxTime(10).\nreach(b). reach(a).\n"
+              "step(4). step(0). step(2).\n",
+     .outAfter = "Data:\nEdge = {A,B; B,C}\nNode = {A; B; C}\nColor = {A->Red;B->Green;}\n"
+                 "MaxTime = 10\nPartial:\nReach = {A; B}\n { }\nData:\nEmpty = { }\nNum = {1..5}\n"
+                 "Time = {0..10}\nSpan = {0..4}\n",
+     .status = 0},
+    {.name = "output replaced",
+     .args = {"{in}", "{out}", "P"},
+     .facts = "p(a).\r\np(b).\r\n",
+     .outBefore = "old text that is longer",
+     .outAfter = "Data:\nP = {A; B}\n",
+     .status = 0},
+    {.name = "only a flag word",
+     .args = {"{in}", "{out}", "f"},
+     .facts = "p(a).",
+     .outAfter = "Data:\n",
+     .status = 0},
+    {.name = "empty input",
+     .args = {"{in}", "{out}", "P"},
+     .facts = "",
+     .outAfter = "Data:\nP = { }\n",
+     .status = 0},
+    {.name = "two arguments",
+     .args = {"{in}", "{out}"},
+     .facts = "p(a).",
+     .status = 1,
+     .err = kUsageError},
+    {.name = "two arguments leave the output alone",
+     .args = {"{in}", "{out}"},
+     .facts = "p(a).",
+     .outBefore = "keep",
+     .outAfter = "keep",
+     .status = 1,
+     .err = kUsageError},
+    {.name = "no arguments",
+     .args = {},
+     .status = 1,
+     .err = kUsageError},
+    {.name = "help among other words",
+     .args = {"--help", "{out}"},
+     .status = 1,
+     .err = kUsageError},
+    {.name = "typed declaration short of words",
+     .args = {"{in}", "{out}", "P[3]", "A"},
+     .facts = "p(a).",
+     .outBefore = "keep",
+     .outAfter = "keep",
+     .status = 1,
+     .err = "factconv: P[3]: declares 3 type names but 1 word follows\n"},
+    {.name = "missing input reads standard input",
+     .args = {"{dir}/missing", "{out}", "P"},
+     .outAfter = "Data:\nP = {A}\n",
+     .status = 0,
+     .err = "factconv: {dir}/missing: No such file or directory; reading standard input\n",
+     .stdinText = "p(a)."},
+    {.name = "dash reads standard input quietly",
+     .args = {"-", "{out}", "P"},
+     .outAfter = "Data:\nP = {B}\n",
+     .status = 0,
+     .stdinText = "p(b)."},
+    {.name = "output is the input",
+     .args = {"{in}", "{in}", "P"},
+     .facts = "p(a).",
+     .status = 1,
+     .err = "factconv: {in}: is the input file; not overwritten\n"},
+    {.name = "output is a hard link to the input",
+     .args = {"{in}", "{out}", "P"},
+     .facts = "p(a).",
+     .outAfter = "p(a).",
+     .status = 1,
+     .err = "factconv: {out}: is the input file; not overwritten\n",
+     .outIs = OutIs::hardLinkToIn},
+    {.name = "output is a symbolic link to the input",
+     .args = {"{in}", "{out}", "P"},
+     .facts = "p(a).",
+     .outAfter = "p(a).",
+     .status = 1,
+     .err = "factconv: {out}: is the input file; not overwritten\n",
+     .outIs = OutIs::symlinkToIn},
+    {.name = "output is the standard input read instead",
+     .args = {"-", "{out}", "P"},
+     .outBefore = "p(c).",
+     .outAfter = "p(c).",
+     .status = 1,
+     .err = "factconv: {out}: is the input file; not overwritten\n",
+     .stdinFromOut = true},
+    {.name = "output cannot be opened",
+     .args = {"{in}", "{dir}/none/out", "P"},
+     .facts = "p(a).",
+     .status = 2,
+     .err = "factconv: {dir}/none/out: No such file or directory\n"},
+    {.name = "output names a file as a folder",
+     .args = {"{in}", "{in}/", "P"},
+     .facts = "p(a).",
+     .status = 2,
+     .err = "factconv: {in}/: Is a directory\n"},
+    {.name = "output write fails",
+     .args = {"{in}", "/dev/full", "P"},
+     .facts = "p(a).",
+     .status = 2,
+     .err = "factconv: /dev/full: No space left on device\n"},
+    {.name = "input read fails: the old output stays",
+     .args = {"{dir}", "{out}", "P"},
+     .outBefore = "OLD\n",
+     .outAfter = "OLD\n",
+     .status = 2,
+     .err = "input in flex scanner failed\n"},
+    {.name = "compound facts are skipped with one warning",
+     .args = {"{in}", "{out}", "P", "Q"},
+     .facts = "p(a). p(f(a),b). q(1). p((1,2)).\n",
+     .outAfter = "Data:\nP = {A}\nQ = {1}\n",
+     .status = 0,
+     .err = "factconv: 2 facts with compound arguments skipped, the first: p(f(a),b)\n"},
+    {.name = "skipped rules and an open atom: one warning line each, after the compound one",
+     .args = {"{in}", "{out}", "P"},
+     .facts = "p(a;f(b)).\n:-p(a).\nq :- r. p(c;d). p(e\n",
+     .outAfter = "Data:\nP = {A; C; D}\n",
+     .status = 0,
+     .err = "factconv: 1 fact with compound arguments skipped: p(a;f(b))\n"
+            "factconv: 2 rules skipped, the first: :-p(a).\n"
+            "factconv: line 3: atom without a closing parenthesis skipped, 4 bytes from its name to the end of the input\n"},
+    {.name = "no warnings when the structure cannot be written",
+     .args = {"{in}", "/dev/full", "P"},
+     .facts = "p(f(a)). a :- b. p(",
+     .status = 2,
+     .err = "factconv: /dev/full: No space left on device\n"},
+    {.name = "no warning when the structure cannot be written",
+     .args = {"{in}", "/dev/full", "P"},
+     .facts = "p(f(a)).",
+     .status = 2,
+     .err = "factconv: /dev/full: No space left on device\n"},
+    {.name = "standard input closed",
+     .args = {"-", "{out}", "P"},
+     .status = 2,
+     .err = "input in flex scanner failed\n",
+     .closeStdin = true},
+    {.name = "help",
+     .args = {"--help"},
+     .status = 0,
+     .stdoutStart = "Usage: factconv INPUTFILE OUTPUTFILE WORD...\n"},
+    {.name = "short help",
+     .args = {"-h"},
+     .status = 0,
+     .stdoutStart = "Usage: factconv INPUTFILE OUTPUTFILE WORD...\n"},
+    {.name = "version",
+     .args = {"--version"},
+     .status = 0,
+     .stdoutStart = "factconv 1."},
+    {.name = "help to a full device",
+     .args = {"--help"},
+     .status = 2,
+     .err = "factconv: standard output: No space left on device\n",
+     .stdoutPath = "/dev/full"},
 };
 
-TEST(EndToEnd, Runs) {
+TEST(FactconvEndToEnd, Runs) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string dir = makeTempDir();
@@ -160,7 +249,7 @@ TEST(EndToEnd, Runs) {
 
 // Inputs far beyond any buffer, and bytes that no rule names: each must come
 // through whole, in one run of the binary under the sanitizers too.
-TEST(EndToEnd, LargeAndBinaryInputs) {
+TEST(FactconvEndToEnd, LargeAndBinaryInputs) {
     using namespace std::string_literals;
     struct BigCase {
         const char* name;
@@ -225,7 +314,7 @@ int waitFor(pid_t pid) {
 // A run that ends before the structure is written leaves an existing output
 // file as it was: stopped by Ctrl-C in the middle of its input, or by a
 // read that fails after some facts came in.
-TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
+TEST(FactconvEndToEnd, OutputKeptWhenTheRunEndsEarly) {
     std::string dir = makeTempDir(), out = dir + "/out.txt", err = dir + "/err.txt";
     std::string facts;
     for (int i = 0; i < 20000; ++i) facts += "p(a" + std::to_string(i) + ").\n";
@@ -282,7 +371,7 @@ TEST(EndToEnd, OutputKeptWhenTheRunEndsEarly) {
 // its own message and status, and a conversion that runs out with "out of
 // memory" and status 2, the old output kept. The limit is found from the
 // binary itself: the least address space (in KiB, to 100) in which it loads.
-TEST(EndToEnd, OutOfMemory) {
+TEST(FactconvEndToEnd, OutOfMemory) {
 #ifdef FACTCONV_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
 #endif

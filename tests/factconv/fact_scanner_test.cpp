@@ -36,7 +36,7 @@ void expectScans(const Case* first, const Case* last) {
 
 // What the scanner did before signs, primes, strings and nested terms had
 // a meaning, and still does on input that has none of them.
-TEST(Scanner, PlainFacts) {
+TEST(FactScanner, PlainFacts) {
     const Case cases[] = {
         {"facts on lines", "edge(a,b).\nedge(b,d).\n", {"Edge"}, "Edge: (A, B), (B, D)\n"},
         {"duplicates kept", "edge(a,b). edge(a,b).\n", {"Edge"}, "Edge: (A, B), (A, B)\n"},
@@ -66,7 +66,7 @@ TEST(Scanner, PlainFacts) {
     expectScans(std::begin(cases), std::end(cases));
 }
 
-TEST(Scanner, Terms) {
+TEST(FactScanner, Terms) {
     const Case cases[] = {
         {"negative numbers", "temp(berlin,-3). t(-0, 3-4).", {"Temp", "T"},
          "T: (-0, 3, -4)\nTemp: (Berlin, -3)\n"},
@@ -104,7 +104,7 @@ TEST(Scanner, Terms) {
     expectScans(std::begin(cases), std::end(cases));
 }
 
-TEST(Scanner, CompoundArgumentsDropTheFact) {
+TEST(FactScanner, CompoundArgumentsDropTheFact) {
     const Case cases[] = {
         {"function term", "p(f(a),b). p(c).", {"P", "F"}, "P: (C)\n"},
         {"tuples", "move((1,a)). move(()). move((2,),b). move(x).", {"Move"}, "Move: (X)\n"},
@@ -120,7 +120,7 @@ TEST(Scanner, CompoundArgumentsDropTheFact) {
 
 // The warning names the count and the first dropped fact as written, on
 // one line and at most 80 bytes of it.
-TEST(Scanner, CompoundWarning) {
+TEST(FactScanner, CompoundWarning) {
     struct WarningCase {
         const char* name;
         std::string input;
@@ -153,7 +153,7 @@ TEST(Scanner, CompoundWarning) {
 
 // Pools, comments and statements that are not facts, read as the grounder
 // reads them.
-TEST(Scanner, PoolsCommentsAndRules) {
+TEST(FactScanner, PoolsCommentsAndRules) {
     const Case cases[] = {
         {"pool of words", "city(berlin;rome;oslo).", {"City"}, "City: (Berlin), (Rome), (Oslo)\n"},
         {"pool of argument lists", "edge(a,b;c,d). e(a, b ; c).", {"Edge", "E"},
@@ -206,7 +206,7 @@ TEST(Scanner, PoolsCommentsAndRules) {
 // A pool, a block comment and a rule cut by a read at every one of their
 // bytes: comments of growing length put them across the end of the first
 // block of 4093 bytes.
-TEST(Scanner, ReadingRulesAcrossReads) {
+TEST(FactScanner, ReadingRulesAcrossReads) {
     const std::string body = "p(a;b,c). %* x(1). *% :- q(1). r(1) :- s. t(2;3).\n";
     for (size_t pad = 4093 - body.size() - 4; pad < 4093; ++pad) {
         SCOPED_TRACE("pad " + std::to_string(pad));
@@ -221,7 +221,7 @@ TEST(Scanner, ReadingRulesAcrossReads) {
 
 // Each warning on a line of its own, in a fixed order: compound facts,
 // rules, the atom open at the end.
-TEST(Scanner, RuleAndOpenAtomWarnings) {
+TEST(FactScanner, RuleAndOpenAtomWarnings) {
     struct WarningCase {
         const char* name;
         std::string input;
@@ -263,7 +263,7 @@ TEST(Scanner, RuleAndOpenAtomWarnings) {
 
 // The line of an atom open at the end counts every line end before it,
 // also those of bytes long dropped from the buffer.
-TEST(Scanner, OpenAtomLineAfterManyReads) {
+TEST(FactScanner, OpenAtomLineAfterManyReads) {
     std::string input;
     for (int i = 0; i < 5000; ++i) input += "p(" + std::to_string(i) + ").\n";
     input += "%* \n\n *% q(a, b";
@@ -278,7 +278,7 @@ TEST(Scanner, OpenAtomLineAfterManyReads) {
 
 // A token several times larger than the first buffer, and a comment that
 // spans many blocks, must come through whole.
-TEST(Scanner, MatchesLargerThanTheBuffer) {
+TEST(FactScanner, MatchesLargerThanTheBuffer) {
     std::string tail(3 * kDefaultBlockSize, '7');
     std::string input = "% ";
     input.append(2 * kDefaultBlockSize, 'c').append(" z(z)\nx").append(tail);
@@ -293,7 +293,7 @@ TEST(Scanner, MatchesLargerThanTheBuffer) {
 
 // Quotes that start no string, each followed by a long rest of the line:
 // searching that rest again for every one would take hours.
-TEST(Scanner, UnmatchedQuotesStayLinear) {
+TEST(FactScanner, UnmatchedQuotesStayLinear) {
     std::string quotes;
     for (int i = 0; i < 1'000'000; ++i) quotes += "\\\"";
     for (const char* open : {"", "p("}) {
@@ -307,7 +307,7 @@ TEST(Scanner, UnmatchedQuotesStayLinear) {
 // Hundreds of atoms of every arity, typed and untyped, repeated texts and
 // new ones, land in the order of the input, and an atom left open at the
 // end adds nothing.
-TEST(Scanner, ManyAtomsLandInInputOrder) {
+TEST(FactScanner, ManyAtomsLandInInputOrder) {
     std::string input;
     std::map<std::string, std::vector<std::string>> expected;
     const char* names[] = {"p", "q", "rel"};

@@ -201,7 +201,7 @@ std::vector<std::string> vocabulary(Draw& d) {
 }
 
 // Inputs at the edges of the term rules, each read at every block size.
-TEST(Reference, EdgesOfTheTermRules) {
+TEST(FactconvReference, EdgesOfTheTermRules) {
     const std::string inputs[] = {
         "p\r\n(a).", "#inf p(a).\nq(b).", "\"p(a)\" q(b).", "\"p(a)\nq(b).", "-'a(b). p(-'a).",
         "p(1..5..7). p(--3). p(-3..). p(3..-). p(-). p(-3..-x).", "p'1(a). a-b(c). p(a-b).",
@@ -224,7 +224,7 @@ TEST(Reference, EdgesOfTheTermRules) {
     }
 }
 
-TEST(Reference, OldStyleFiles) {
+TEST(FactconvReference, OldStyleFiles) {
     Draw d(20261214);
     for (int i = 0; i < 1500; ++i) {
         std::string facts = factFile(d, false);
@@ -233,7 +233,7 @@ TEST(Reference, OldStyleFiles) {
     }
 }
 
-TEST(Reference, TermFiles) {
+TEST(FactconvReference, TermFiles) {
     Draw d(71);
     int failures = 0;
     // What the files reached, so that a change of the generator cannot
@@ -269,7 +269,7 @@ TEST(Reference, TermFiles) {
 // type's domain and as a symbol of its own, with tuples of another arity
 // arriving once the lists are long: each text is written once, and none is
 // lost, whichever list sees it first.
-TEST(Reference, LongListsOfRepeatedOneTuples) {
+TEST(FactconvReference, LongListsOfRepeatedOneTuples) {
     Draw d(5);
     const std::vector<std::string> words = {"Link[2]", "Node", "Node", "Item", "Node", "Mark"};
     for (int round = 0; round < 4; ++round) {

@@ -1,4 +1,4 @@
-// split: which fields a filter list gives, empty ones included.
+// makeFilter and split: which fields a filter list gives, empty ones included.
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ struct Fields {
     void insert(const std::string& field) { items.push_back(field); }
 };
 
-TEST(Split, FieldsInOrder) {
+TEST(FilterSet, FieldsInOrder) {
     struct Case {
         const char* text;
         std::vector<std::string> fields;
@@ -40,7 +40,7 @@ TEST(Split, FieldsInOrder) {
     }
 }
 
-TEST(Split, AddsToWhatTheSetHolds) {
+TEST(FilterSet, AddsToWhatTheSetHolds) {
     FilterSet names = {"q"};
     split("p,p,,r", ',', names);
     EXPECT_EQ(names, (FilterSet{"", "p", "q", "r"}));
@@ -49,7 +49,7 @@ TEST(Split, AddsToWhatTheSetHolds) {
 // Membership is exact; the quick test on first byte and length must never
 // reject a name that is in the set, however long. A field name/N selects the
 // name at arity N only; a field without a count, every arity.
-TEST(Split, Membership) {
+TEST(FilterSet, Membership) {
     std::string longName(100, 'x');
     struct Case {
         std::string filter;

@@ -84,7 +84,7 @@ const std::vector<OptionCase> kCases = {
     {"stream with last", "ls", "p(1)\np(2)\nSATISFIABLE\n", "p", "p(2). \nANSWER SET FOUND\n"},
 };
 
-TEST(Options, ChosenAnswerSetsAtEveryBlockSize) {
+TEST(ReportOptions, ChosenAnswerSetsAtEveryBlockSize) {
     for (const OptionCase& c : kCases) {
         ReportOptions options = makeOptions(c.options);
         for (size_t blockSize : kBlockSizes) {
@@ -103,7 +103,7 @@ TEST(Options, ChosenAnswerSetsAtEveryBlockSize) {
 // The parse events alone, as any grammar sends them: a cost settles the
 // model before it, a model that never ends is left out, and an answer set
 // with its atoms in the query store answers the query.
-TEST(Options, ParseEventsDecideWhatCounts) {
+TEST(ReportOptions, ParseEventsDecideWhatCounts) {
     auto model = [](ParseResults& r, const char* atom, bool closed) {
         openAnswerSet(r);
         if (keepsFirstSet(r)) {
@@ -145,7 +145,7 @@ TEST(Options, ParseEventsDecideWhatCounts) {
 // Random solver outputs of models, costs, status, query and UNKNOWN lines,
 // now and then a broken line: every option agrees with the reference at
 // every block size.
-TEST(Options, AgreeWithTheReference) {
+TEST(ReportOptions, AgreeWithTheReference) {
     std::mt19937 random(20261214);
     auto pick = [&](const std::vector<std::string>& options) {
         return options[std::uniform_int_distribution<size_t>(0, options.size() - 1)(random)];

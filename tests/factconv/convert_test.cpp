@@ -30,7 +30,7 @@ void expectStructure(const std::string& facts, const std::vector<std::string>& w
 
 // Names met one after another that share their length and first letter, or
 // all but one byte anywhere: each keeps its own tuples.
-TEST(Conversion, NamesThatNearlyMatch) {
+TEST(Convert, NamesThatNearlyMatch) {
     struct Case {
         const char* name;
         std::string facts;
@@ -76,7 +76,7 @@ TEST(Conversion, NamesThatNearlyMatch) {
 // length from 0 to past 16, near the start, across a read boundary and at
 // the end of the input: one element, not two; and texts that differ only in
 // their last byte stay two.
-TEST(Conversion, TextsFollowedByOtherBytes) {
+TEST(Convert, TextsFollowedByOtherBytes) {
     const std::string letters = "abcdefghijklmnopqr";
     const char* const behind[] = {")", ",zzzzzzzzzzzzzzzzzzzz)", ", 1..5)", ",\"junk junk\")", ",\n%x\n)", ",'q)"};
     for (size_t length = 1; length <= 17; ++length) {
@@ -114,7 +114,7 @@ TEST(Conversion, TextsFollowedByOtherBytes) {
 // Lists large enough that the sort deals them into buckets, and again each
 // bucket, level after level: long shared prefixes of the texts, many pairs
 // under one first element, longer tuples alike in their first elements.
-TEST(Conversion, LargeListsWithSharedPrefixes) {
+TEST(Convert, LargeListsWithSharedPrefixes) {
     struct Shape {
         const char* name;
         size_t facts;
@@ -159,7 +159,7 @@ void countAlarm(int) { alarms = alarms + 1; }
 // without SA_RESTART interrupts it again and again: the interrupted reads
 // are retried and the facts come through whole. In a child process, so that
 // the signals touch nothing else.
-TEST(Conversion, ReadsInterruptedBySignals) {
+TEST(Convert, ReadsInterruptedBySignals) {
     std::string facts, structure = "Data:\nP = {";
     for (int i = 0; i < 200; ++i) {
         facts += "p(a" + std::to_string(1000 + i) + "). ";
