@@ -12,6 +12,7 @@ mirrored="
 exit_status.h
 write_all.h
 write_all.cpp
+block_size.h
 "
 
 status=0
