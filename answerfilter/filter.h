@@ -7,15 +7,14 @@
 #include <string_view>
 
 #include "byte_buffer.h"
+#include "exit_status.h"
 #include "output_sink.h"
 #include "parse_results.h"
 #include "reader.h"
 
-// Exit statuses of the program.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;        // no filter list, or an unknown option
-inline constexpr int kExitSyntaxError = 1;  // the report stops where the input broke the line rules
-inline constexpr int kExitFailure = 2;      // input unreadable or output unwritable
+// The exit status of a report that stops where the input broke the line
+// rules; the others are in exit_status.h.
+inline constexpr int kExitSyntaxError = 1;
 
 struct FilterResult {
     ByteBuffer out;   // the report, for standard output (under --stream: what is not written yet)

@@ -44,7 +44,7 @@ constexpr int kExitInterrupted = 130;
 // Writes a message to standard error: nowhere is left to report a failure of it.
 void writeMessage(std::string_view text) {
     bool stopped = false;
-    writeAll(STDERR_FILENO, text, stopped);
+    writeUnlessStopped(STDERR_FILENO, text, stopped);
 }
 
 // Writes the rest of the report through sink and closes standard output, so

@@ -21,4 +21,4 @@ bool writeOut(OutputSink& sink, std::string_view text);
 // Writes all of text to fd. False when a write fails (errno set), returns
 // nothing written, or is ended by a stop that arrives while writing;
 // stopped then says so.
-bool writeAll(int fd, std::string_view text, bool& stopped);
+bool writeUnlessStopped(int fd, std::string_view text, bool& stopped);

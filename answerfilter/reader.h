@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-// Default block size: large enough that the cost of a read call vanishes.
-inline constexpr size_t kDefaultBlockSize = 256 * 1024;
+#include "block_size.h"
 
 // Called before every read, with wait true when the read may wait for
 // input, so that output held back can reach its reader first. Returns false

@@ -5,14 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "exit_status.h"
 #include "reader.h"
 #include "declarations.h"
 #include "output_buffer.h"
-
-// Exit statuses of the program.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;
-inline constexpr int kExitFailure = 2;
 
 struct ConvertResult {
     std::string structure;  // the bytes of the structure file

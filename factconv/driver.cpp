@@ -18,6 +18,7 @@
 
 #include "convert.h"
 #include "output_file.h"
+#include "write_all.h"
 
 #ifndef FACTCONV_VERSION
 #define FACTCONV_VERSION "unknown"
@@ -48,21 +49,6 @@ constexpr std::string_view kUsage =
     "# directives to the end of the line.\n"
     "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
-
-// Writes all of text to fd, retrying interrupted and partial writes; false
-// when a write fails (errno says why).
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 // One line on standard error, "factconv: what: why tail" (": why" only when
 // why is not empty), assembled in a buffer on the stack: a message needs no

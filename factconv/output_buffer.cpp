@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+
+#include "write_all.h"
 
 namespace {
 // A file gets one large buffer; an in-memory conversion (tests, fuzzing) starts
@@ -32,16 +35,7 @@ bool flushOutput(OutputBuffer& out) {
         struct stat st;
         if (fstat(out.fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(out.fd, 0) != 0)) out.error = errno;
     }
-    size_t done = 0;
-    while (out.error == 0 && done < out.used) {
-        ssize_t n = write(out.fd, out.data.get() + done, out.used - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            out.error = n < 0 ? errno : EIO;
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
+    if (out.error == 0 && !writeAll(out.fd, std::string_view(out.data.get(), out.used))) out.error = errno;
     // After a failure the bytes are dropped: the run is lost anyway, and the
     // buffer must not grow with output that can never be written.
     out.used = 0;

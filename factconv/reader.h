@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-inline constexpr size_t kDefaultBlockSize = size_t{1} << 17;
+#include "block_size.h"
 
 struct Reader {
     int fd = -1;              // read with read(2) when >= 0
