@@ -119,8 +119,8 @@ AnswerStats writeAnswers(Sink& out, std::uint64_t bytes, std::uint32_t atoms,
     put(out, "SATISFIABLE\n");
     ++st.lines;
     if (!query) {
-        // Statistics lines that the grammar reads as answer sets; the solver's
-        // "Time : 0.02s (search: ...)" line would stop the parse, so it is left out.
+        // The solver's statistics, which the reporter skips after the banner;
+        // the input stays as earlier benchmark tables measured it.
         put(out, "\nModels       : ");
         putNumber(out, st.sets);
         put(out, "+\nCalls        : 1\nCPU Time     : 12.345s\n");

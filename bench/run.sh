@@ -443,10 +443,11 @@ bench_answers() {
     [ -n "$base_af" ] && progs+=("$base_af")
 
     for prog in "${progs[@]}"; do
-        # Listing mode: one line per answer set and the status line, every
+        # Listing mode: one line per answer set (the line after each
+        # "Answer:" line of the full output) and the status line, every
         # selected atom listed; the same through a pipe.
         "$prog" "$filter" <"$file" >"$dir/report" || die "answerfilter failed on $name"
-        "$gen" check-listing "$dir/report" "$(meta "$name" lines)" "$(meta "$name" selected)" \
+        "$gen" check-listing "$dir/report" "$(( $(meta "$name" sets) + 1 ))" "$(meta "$name" selected)" \
             "$filter" "ANSWER SET FOUND" >/dev/null || die "answerfilter: bad report for $name"
         dd if="$file" bs=4093 status=none | "$prog" "$filter" >"$dir/report.pipe" \
             || die "answerfilter failed on $name through a pipe"
