@@ -637,10 +637,10 @@ def main():
     args.source = os.path.abspath(args.source)
     args.optional_tools = args.optional_tools or ["gringo", "clasp", "clingo"]
     args.programs = []
-    for spec in args.program:
-        name, sep, path = spec.partition("=")
+    for entry in args.program:
+        name, sep, path = entry.partition("=")
         if not sep or not os.access(path, os.X_OK):
-            parser.error(f"--program {spec}: want NAME=PATH of a program")
+            parser.error(f"--program {entry}: want NAME=PATH of a program")
         args.programs.append((name, os.path.abspath(path)))
 
     report = Report()
