@@ -263,7 +263,17 @@ void skipGaps(Scanner& s) {
     }
 }
 
-void addArg(Scanner& s, size_t start) { s.args.push_back({start, s.pos - s.mark}); }
+// Nothing of a rule is stored, so once a statement is known to be one its
+// atoms are no longer held: a long rule costs no memory beyond its text.
+void addArg(Scanner& s, size_t start) {
+    if (!s.rule) s.args.push_back({start, s.pos - s.mark});
+}
+
+void markRule(Scanner& s) {
+    s.rule = true;
+    s.atoms.clear();
+    s.args.clear();
+}
 
 // ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
 // name bytes and primes) or a range (['-'] digits ".." ['-'] digits), the
@@ -367,7 +377,7 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t depth = 0;
     bool compound = false;
     auto endAlternative = [&] {
-        s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
+        if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
         s.compound = s.compound || compound;
         firstArg = s.args.size();
         compound = false;
@@ -454,7 +464,7 @@ void scanAtom(Scanner& s) {
     if (s.buffer[s.pos] != '(') {  // the "(" right behind the name needs no look further
         skipGaps(s);
         if (peek(s, 0) != '(') {
-            s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
+            if (!s.rule) s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
             return;
         }
     }
@@ -539,7 +549,7 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
         switch (k) {
             case kHash:
                 // In a rule, "#false", "#inf" and the like are words of it.
-                s.rule = true;
+                markRule(s);
                 s.pos += aggregate > 0 ? aggregate : 1;
                 break;
             case kDot:
@@ -554,7 +564,7 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
             case kColon: {
                 int next = peek(s, 1);
                 if (next == '-' || next == '~') {
-                    s.rule = true;
+                    markRule(s);
                     s.weak = s.weak || next == '~';
                     s.pos += 2;
                 } else {
@@ -565,7 +575,7 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
             case kSemicolon:
             case kBar:
             case kBrace:
-                s.rule = true;
+                markRule(s);
                 ++s.pos;
                 break;
             case kQuote:
