@@ -30,12 +30,13 @@ NAME_BYTES = frozenset(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012
 DIGITS = frozenset(b"0123456789")
 KEYWORDS = {b"UNKNOWN": "unknown", b"UNSATISFIABLE": "unsat", b"SATISFIABLE": "sat"}
 
-# The solver's own lines. Its information: a first word, optional blanks, a
-# colon ("Optimization: -8", "Models       : 4", "  Optimum    : yes").
+# The solver's own lines. Its information: a first word (a word token:
+# primes and a leading minus included), optional blanks, a colon
+# ("Optimization: -8", "Models       : 4", "  Optimum    : yes").
 # Its banner: a name, then " version " ("clingo version 5.4.1"). In the full
 # output that follows a banner, the header of a model ("Answer: 3").
-INFO_LINE = re.compile(rb"[ \t]*([A-Za-z0-9_]+)[ \t]*:")
-BANNER_LINE = re.compile(rb"[A-Za-z0-9_]+ version ")
+INFO_LINE = re.compile(rb"[ \t]*(-?[A-Za-z0-9_][A-Za-z0-9_']*)[ \t]*:")
+BANNER_LINE = re.compile(rb"[A-Za-z_][A-Za-z0-9_']* version ")
 ANSWER_LINE = re.compile(rb"Answer[ \t]*:")
 COST = re.compile(rb"-?[0-9]+")
 
