@@ -64,12 +64,37 @@ struct SignalsBlocked {
     ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
 };
 
+// The descriptor of this process that a link in /proc names
+// ("/proc/self/fd/1", where /dev/stdout leads), or -1.
+int ownDescriptor(const std::string& link) {
+    std::string_view rest = link;
+    const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+    bool found = false;
+    for (std::string_view prefix : {std::string_view("/proc/self/fd/"),
+                                     std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+        if (rest.starts_with(prefix)) {
+            rest.remove_prefix(prefix.size());
+            found = true;
+            break;
+        }
+    }
+    if (!found || rest.empty() || rest.size() > 9) return -1;
+    int fd = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return -1;
+        fd = fd * 10 + (c - '0');
+    }
+    return fd;
+}
+
 // The name that open(path) finally reaches, following symbolic links in
 // the last component (the folders on the way need no following: the new
 // file goes into the same folder either way). Empty when a link lives in
 // /proc, as /dev/stdout and /dev/fd/N lead there: such a link names an open
-// descriptor (a pipe, a deleted file), not a place for a new file.
-std::string linkTarget(const char* path) {
+// descriptor (a pipe, a deleted file), not a place for a new file; then
+// descriptor is the one of this process that it names, if any.
+std::string linkTarget(const char* path, int& descriptor) {
+    descriptor = -1;
     std::string name = path;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st;
@@ -77,7 +102,10 @@ std::string linkTarget(const char* path) {
         size_t slash = name.rfind('/');
         std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
         struct statfs fs;
-        if (statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return {};
+        if (statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
+            descriptor = ownDescriptor(name);
+            return {};
+        }
         std::string link(static_cast<size_t>(st.st_size) + 256, '\0');
         ssize_t n = readlink(name.c_str(), link.data(), link.size());
         if (n < 0 || static_cast<size_t>(n) == link.size()) return name;
@@ -157,7 +185,19 @@ int openOutput(const char* path, OutputFile& file) {
         close(fd);
         return EISDIR;
     }
-    std::string target = linkTarget(path);
+    int descriptor = -1;
+    std::string target = linkTarget(path, descriptor);
+    if (descriptor >= 0) {
+        // One of this process's own descriptors (/dev/stdout): written
+        // through a copy of it, which shares its offset and its append
+        // mode, so that `>> log` appends and output written before the run
+        // stays. Opened anew, the file would start again at its beginning.
+        int shared = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        if (shared >= 0) {
+            file.fd = shared;
+            return 0;
+        }
+    }
     // The existing file is opened first, so that one that cannot be written
     // fails before the scan, as it did when it was written in place.
     int existing = aboveStandardStreams(open(path, O_WRONLY | O_CLOEXEC));

@@ -231,6 +231,8 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
         std::string target;    // the file that receives the structure
         std::string check;     // shell commands in the folder that must succeed afterwards
         bool rootOnly = false;
+        std::string redirect = "";  // of the run's standard output
+        std::string expected = "";  // what target holds afterwards, when not the new structure
     };
     const ReplaceCase cases[] = {
         {"mode kept", "chmod 604 out", "", "out", "out",
@@ -250,7 +252,15 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
         // As /dev/stdout is; a link in the test's folder, so that a faulty
         // binary cannot replace the system's own.
         {"a link to an open descriptor is written in place", "ln -s /proc/self/fd/1 stdout", "",
-         "stdout", "out", "test -L stdout && test \"$(stat -c %i out)\" = \"$(cat ino)\""},
+         "stdout", "out", "test -L stdout && test \"$(stat -c %i out)\" = \"$(cat ino)\"", false,
+         " > out"},
+        // Opened anew, the file would be emptied, and the earlier output
+        // with it.
+        {"an open descriptor in append mode is appended to", "ln -s /proc/self/fd/1 stdout", "",
+         "stdout", "out", "test \"$(stat -c %i out)\" = \"$(cat ino)\"", false, " >> out",
+         kOld + kNew},
+        {"an open descriptor is written from where it stands", "ln -s /proc/self/fd/1 stdout",
+         "echo head;", "stdout", "out", "true", false, " > out", "head\n" + kNew},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,14 +276,13 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
         std::vector<std::string> before = listDir(dir);
         RunSpec run;
         run.program = "/bin/sh";
-        std::string redirect = c.outArg == "stdout" ? " > out" : "";
-        run.args = {"-c", c.prefix + " exec \"$@\"" + redirect, "sh", FACTCONV_BIN,
+        run.args = {"-c", "{ " + c.prefix + " \"$@\"; }" + c.redirect, "sh", FACTCONV_BIN,
                     "facts.lp", c.outArg, "P"};
         run.workdir = dir;
         RunResult r = runProgram(run);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(readFile(dir + "/" + c.target), kNew);
+        EXPECT_EQ(readFile(dir + "/" + c.target), c.expected.empty() ? kNew : c.expected);
         EXPECT_EQ(std::system(("cd '" + dir + "' && " + c.check).c_str()), 0) << c.check;
         // Nothing new in the folder but a file that was missing.
         if (c.target.find('/') == std::string::npos &&
