@@ -13,6 +13,8 @@ exit_status.h
 write_all.h
 write_all.cpp
 block_size.h
+reader.h
+reader.cpp
 "
 
 status=0
