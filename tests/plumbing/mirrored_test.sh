@@ -15,6 +15,7 @@ write_all.cpp
 block_size.h
 reader.h
 reader.cpp
+byte_table.h
 "
 
 status=0
