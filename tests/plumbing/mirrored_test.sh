@@ -16,6 +16,8 @@ block_size.h
 reader.h
 reader.cpp
 byte_table.h
+byte_buffer.h
+byte_buffer.cpp
 "
 
 status=0
