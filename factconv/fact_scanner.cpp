@@ -51,7 +51,7 @@ struct Scanner {
     // no closing quote before its line ended fails for every '"' it passed
     // too, so none of them searches again.
     uint64_t noStringBefore = 0;
-    bool atEnd = false;
+    bool atEof = false;
     // The statement in progress: begun at mark once a byte of it (not a
     // blank, line end or comment) was seen.
     bool begun = false;
@@ -112,7 +112,7 @@ uint64_t countLineEnds(const char* bytes, size_t size) {
 // when the kept bytes fill it. Returns false at the end of the input or on
 // a failure.
 bool refill(Scanner& s) {
-    if (s.atEnd) return false;
+    if (s.atEof) return false;
     size_t block = s.yyin.blockSize;
     char* bytes = s.buffer.data();
     if (s.mark > 0 && s.buffer.room - s.end - 1 < block) {
@@ -128,14 +128,14 @@ bool refill(Scanner& s) {
         s.buffer.reserve(s.end + block + 1);
     } catch (const std::bad_alloc&) {
         s.summary.status = ScanStatus::bufferOverflow;
-        s.atEnd = true;
+        s.atEof = true;
         return false;
     }
     bytes = s.buffer.data();
     long n = readBlock(s.yyin, bytes + s.end);
     if (n <= 0) {
         if (n < 0) s.summary.status = ScanStatus::readFailed;
-        s.atEnd = true;
+        s.atEof = true;
         bytes[s.end] = 0;
         return false;
     }
