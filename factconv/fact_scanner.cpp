@@ -38,7 +38,7 @@ struct StatementAtom {
 };
 
 struct Scanner {
-    Reader yyin;
+    Reader reader;
     // The bytes read so far; buffer[end] is a zero byte, whose class stops
     // every run of bytes, so only there is a refill checked for.
     PageArray<char> buffer;
@@ -113,7 +113,7 @@ uint64_t countLineEnds(const char* bytes, size_t size) {
 // a failure.
 bool refill(Scanner& s) {
     if (s.atEof) return false;
-    size_t block = s.yyin.blockSize;
+    size_t block = s.reader.blockSize;
     char* bytes = s.buffer.data();
     if (s.mark > 0 && s.buffer.room - s.end - 1 < block) {
         s.linesBefore += countLineEnds(bytes, s.mark);
@@ -132,7 +132,7 @@ bool refill(Scanner& s) {
         return false;
     }
     bytes = s.buffer.data();
-    long n = readBlock(s.yyin, bytes + s.end);
+    long n = readBlock(s.reader, bytes + s.end);
     if (n <= 0) {
         if (n < 0) s.summary.status = ScanStatus::readFailed;
         s.atEof = true;
@@ -506,7 +506,7 @@ void skipWeight(Scanner& s) {
 
 ScannerPtr makeScanner(Reader reader) {
     ScannerPtr s(new Scanner);
-    s->yyin = reader;
+    s->reader = reader;
     s->buffer.reserve(2 * reader.blockSize + 1);
     s->buffer[0] = 0;
     return s;
