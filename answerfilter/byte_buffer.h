@@ -1,7 +1,9 @@
-// Growable byte buffer for kept atoms and the report. Built on malloc and
-// realloc so that a large buffer grows in place (the C library remaps its
-// pages) instead of holding the old and the new copy at once: the peak
-// memory stays near the size of what it holds.
+// Growable byte buffer, for kept atoms and reports, and under buffered
+// output. Built on malloc and realloc so that a large buffer grows in place
+// (the C library remaps its pages) instead of holding the old and the new
+// copy at once: the peak memory stays near the size of what it holds. This
+// file and byte_buffer.cpp are kept identical in each program's folder (see
+// HACKING.md, "Mirrored plumbing").
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,10 @@ struct ByteBuffer {
     // The bytes held.
     std::string_view view() const { return {data, size}; }
 };
+
+// Makes room for capacity bytes in all, keeping the bytes held (throws
+// std::bad_alloc when memory runs out). Never shrinks the buffer.
+void reserve(ByteBuffer& buffer, size_t capacity);
 
 // Appends bytes to buffer (throws std::bad_alloc when memory runs out).
 void append(ByteBuffer& buffer, std::string_view bytes);

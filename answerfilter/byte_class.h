@@ -3,7 +3,7 @@
 // switch of the scanner; the predicates below are derived from it.
 #pragma once
 
-#include <array>
+#include "byte_table.h"
 
 enum ByteClass : unsigned char {
     kSkip,      // blanks, byte 0 and every byte that starts no token
@@ -20,33 +20,33 @@ enum ByteClass : unsigned char {
     kQuery,     // ?
 };
 
-inline constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> table{};
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = kNameByte;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kNameByte;
-    for (int c = '0'; c <= '9'; ++c) table[c] = kNameByte;
-    table['_'] = kNameByte;
-    table['\''] = kPrime;
-    table['-'] = kMinus;
-    table['"'] = kQuote;
-    table['#'] = kHash;
-    table['\\'] = kBackslash;
-    table['('] = kLParen;
-    table[')'] = kRParen;
-    table[','] = kComma;
-    table['\n'] = kLineEnd;
-    table['\r'] = kLineEnd;
-    table['?'] = kQuery;
+inline constexpr ByteTable<ByteClass> kByteClass = [] {
+    ByteTable<ByteClass> table{};
+    assignClassRange(table, 'a', 'z', kNameByte);
+    assignClassRange(table, 'A', 'Z', kNameByte);
+    assignClassRange(table, '0', '9', kNameByte);
+    assignClass(table, "_", kNameByte);
+    assignClass(table, "'", kPrime);
+    assignClass(table, "-", kMinus);
+    assignClass(table, "\"", kQuote);
+    assignClass(table, "#", kHash);
+    assignClass(table, "\\", kBackslash);
+    assignClass(table, "(", kLParen);
+    assignClass(table, ")", kRParen);
+    assignClass(table, ",", kComma);
+    assignClass(table, "\n\r", kLineEnd);
+    assignClass(table, "?", kQuery);
     return table;
 }();
 
-inline ByteClass classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+inline ByteClass classOf(char c) { return lookupClass(kByteClass, c); }
 
 // A-Z a-z 0-9 _
 inline bool isNameByte(char c) { return classOf(c) == kNameByte; }
 
 // A byte that continues a word after its first: a name byte or a prime.
-inline bool isWordByte(char c) { return static_cast<unsigned char>(classOf(c) - kNameByte) <= kPrime - kNameByte; }
+inline bool isWordByte(char c) { return inClassRange(classOf(c), kNameByte, kPrime); }
+static_assert(kPrime == kNameByte + 1);
 
 // A line feed or a carriage return: a string never runs over one.
 inline bool isLineEnd(char c) { return classOf(c) == kLineEnd; }

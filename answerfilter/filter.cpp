@@ -14,8 +14,8 @@ FilterResult runAnswerFilter(Reader reader, const std::string& filterList, const
     results.options = options;
     if (options.stream && sink) {
         results.sink = sink;
-        reader.beforeWait = writeListedSoFar;
-        reader.waitContext = &results;
+        reader.hooks.beforeRead = writeListedSoFar;
+        reader.hooks.context = &results;
     }
     Scanner scanner = makeScanner(reader);
     FilterResult result;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "filter.h"
+#include "interrupts.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
     catchInterrupts(STDIN_FILENO);
     FilterResult result;
     try {
-        result = runAnswerFilter(fdReader(STDIN_FILENO, kDefaultBlockSize), line.filterList, line.options, &sink);
+        Reader input = stoppableReader(STDIN_FILENO, kDefaultBlockSize);
+        result = runAnswerFilter(input, line.filterList, line.options, &sink);
     } catch (const std::bad_alloc&) {
         writeMessage("answerfilter: report: out of memory\n");
         return kExitFailure;

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "reader.h"
+#include "interrupts.h"
 #include "write_all.h"
 
 bool writeUnlessStopped(int fd, std::string_view text, bool& stopped) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader.h"
+#include "interrupts.h"
 #include "term_grammar.h"
 
 namespace {

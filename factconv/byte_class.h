@@ -2,7 +2,9 @@
 // per byte, the same on every locale.
 #pragma once
 
-#include <array>
+#include <string_view>
+
+#include "byte_table.h"
 
 enum ByteClass : unsigned char {
     kOther,       // every byte that no rule names
@@ -29,43 +31,40 @@ enum ByteClass : unsigned char {
     kZero,        // the zero byte, which also marks the end of the bytes read
 };
 
-inline constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> table{};
-    for (int c = 'a'; c <= 'z'; ++c) table[c] = kLower;
-    for (int c = 'A'; c <= 'Z'; ++c) table[c] = kUpper;
-    for (int c = '0'; c <= '9'; ++c) table[c] = kDigit;
-    table['_'] = kUnderscore;
-    table['\''] = kPrime;
-    table['-'] = kMinus;
-    table['"'] = kQuote;
-    table['\\'] = kBackslash;
-    table['#'] = kHash;
-    table['%'] = kPercent;
-    table['('] = kOpen;
-    table[')'] = kClose;
-    table['.'] = kDot;
-    table[' '] = kBlank;
-    table['\t'] = kBlank;
-    table['\n'] = kLineEnd;
-    table['\r'] = kLineEnd;
-    table[':'] = kColon;
-    table[';'] = kSemicolon;
-    table['|'] = kBar;
-    table['{'] = kBrace;
-    table['\v'] = kOtherSpace;
-    table['\f'] = kOtherSpace;
-    table[0] = kZero;
+inline constexpr ByteTable<ByteClass> kByteClass = [] {
+    ByteTable<ByteClass> table{};
+    assignClassRange(table, 'a', 'z', kLower);
+    assignClassRange(table, 'A', 'Z', kUpper);
+    assignClassRange(table, '0', '9', kDigit);
+    assignClass(table, "_", kUnderscore);
+    assignClass(table, "'", kPrime);
+    assignClass(table, "-", kMinus);
+    assignClass(table, "\"", kQuote);
+    assignClass(table, "\\", kBackslash);
+    assignClass(table, "#", kHash);
+    assignClass(table, "%", kPercent);
+    assignClass(table, "(", kOpen);
+    assignClass(table, ")", kClose);
+    assignClass(table, ".", kDot);
+    assignClass(table, " \t", kBlank);
+    assignClass(table, "\n\r", kLineEnd);
+    assignClass(table, ":", kColon);
+    assignClass(table, ";", kSemicolon);
+    assignClass(table, "|", kBar);
+    assignClass(table, "{", kBrace);
+    assignClass(table, "\v\f", kOtherSpace);
+    assignClass(table, std::string_view("\0", 1), kZero);
     return table;
 }();
 
-inline ByteClass classOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+inline ByteClass classOf(char c) { return lookupClass(kByteClass, c); }
 
 inline bool isLowerByte(char c) { return classOf(c) == kLower; }
 inline bool isDigitByte(char c) { return classOf(c) == kDigit; }
 // A-Z, a-z, 0-9 and _ (their classes are neighbours, so one compare).
-inline bool isNameByte(char c) { return static_cast<unsigned>(classOf(c) - kLower) <= kUnderscore - kLower; }
+inline bool isNameByte(char c) { return inClassRange(classOf(c), kLower, kUnderscore); }
 // What continues a name or a word: name bytes and primes.
-inline bool isWordByte(char c) { return static_cast<unsigned>(classOf(c) - kLower) <= kPrime - kLower; }
+inline bool isWordByte(char c) { return inClassRange(classOf(c), kLower, kPrime); }
 static_assert(kUpper == kLower + 1 && kDigit == kLower + 2 && kUnderscore == kLower + 3 && kPrime == kLower + 4);
 // Blanks and line ends, which may stand between an atom's name and its "(".
 inline bool isGapByte(char c) { return classOf(c) == kBlank || classOf(c) == kLineEnd; }

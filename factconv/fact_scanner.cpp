@@ -38,12 +38,12 @@ struct StatementAtom {
 };
 
 struct Scanner {
-    Reader yyin;
-    // The bytes read so far; buffer[lim] is a zero byte, whose class stops
+    Reader reader;
+    // The bytes read so far; buffer[end] is a zero byte, whose class stops
     // every run of bytes, so only there is a refill checked for.
     PageArray<char> buffer;
     size_t pos = 0;    // next byte to match
-    size_t lim = 0;    // end of the bytes read so far
+    size_t end = 0;    // end of the bytes read so far
     size_t mark = 0;   // first byte still needed: the statement or token in progress
     uint64_t base = 0; // input offset of buffer[0]
     uint64_t linesBefore = 0;  // line ends of the input before buffer[0]
@@ -51,7 +51,7 @@ struct Scanner {
     // no closing quote before its line ended fails for every '"' it passed
     // too, so none of them searches again.
     uint64_t noStringBefore = 0;
-    bool atEnd = false;
+    bool atEof = false;
     // The statement in progress: begun at mark once a byte of it (not a
     // blank, line end or comment) was seen.
     bool begun = false;
@@ -107,46 +107,46 @@ uint64_t countLineEnds(const char* bytes, size_t size) {
     return count;
 }
 
-// Reads one more block behind lim, keeping the bytes from mark on; earlier
+// Reads one more block behind end, keeping the bytes from mark on; earlier
 // bytes are dropped (their line ends counted) and the buffer grows only
 // when the kept bytes fill it. Returns false at the end of the input or on
 // a failure.
 bool refill(Scanner& s) {
-    if (s.atEnd) return false;
-    size_t block = s.yyin.blockSize;
+    if (s.atEof) return false;
+    size_t block = s.reader.blockSize;
     char* bytes = s.buffer.data();
-    if (s.mark > 0 && s.buffer.room - s.lim - 1 < block) {
+    if (s.mark > 0 && s.buffer.room - s.end - 1 < block) {
         s.linesBefore += countLineEnds(bytes, s.mark);
-        std::memmove(bytes, bytes + s.mark, s.lim - s.mark);
+        std::memmove(bytes, bytes + s.mark, s.end - s.mark);
         s.pos -= s.mark;
-        s.lim -= s.mark;
+        s.end -= s.mark;
         s.base += s.mark;
         s.mark = 0;
     }
-    s.buffer.setSize(s.lim);
+    s.buffer.setSize(s.end);
     try {
-        s.buffer.reserve(s.lim + block + 1);
+        s.buffer.reserve(s.end + block + 1);
     } catch (const std::bad_alloc&) {
         s.summary.status = ScanStatus::bufferOverflow;
-        s.atEnd = true;
+        s.atEof = true;
         return false;
     }
     bytes = s.buffer.data();
-    long n = readBlock(s.yyin, bytes + s.lim);
+    long n = readBlock(s.reader, bytes + s.end);
     if (n <= 0) {
         if (n < 0) s.summary.status = ScanStatus::readFailed;
-        s.atEnd = true;
-        bytes[s.lim] = 0;
+        s.atEof = true;
+        bytes[s.end] = 0;
         return false;
     }
-    s.lim += static_cast<size_t>(n);
-    bytes[s.lim] = 0;
+    s.end += static_cast<size_t>(n);
+    bytes[s.end] = 0;
     return true;
 }
 
 // The byte k places after pos, reading more when needed; -1 past the end.
 int peek(Scanner& s, size_t k) {
-    while (s.pos + k >= s.lim) {
+    while (s.pos + k >= s.end) {
         if (!refill(s)) return -1;
     }
     return static_cast<unsigned char>(s.buffer[s.pos + k]);
@@ -164,7 +164,7 @@ void skipWhile(Scanner& s) {
         size_t p = s.pos;
         while (inRun(bytes[p])) ++p;
         s.pos = p;
-        if (p < s.lim || !refill(s)) return;
+        if (p < s.end || !refill(s)) return;
     }
 }
 
@@ -210,7 +210,7 @@ bool scanString(Scanner& s) {
 // Moves pos to the end of the bytes read and reads on; outside a statement
 // the skipped bytes are not kept.
 bool skipBlock(Scanner& s) {
-    s.pos = s.lim;
+    s.pos = s.end;
     if (!s.begun) s.mark = s.pos;
     return refill(s);
 }
@@ -219,7 +219,7 @@ bool skipBlock(Scanner& s) {
 void skipLine(Scanner& s) {
     for (;;) {
         const char* bytes = s.buffer.data();
-        const void* lf = std::memchr(bytes + s.pos, '\n', s.lim - s.pos);
+        const void* lf = std::memchr(bytes + s.pos, '\n', s.end - s.pos);
         if (lf) {
             s.pos = static_cast<size_t>(static_cast<const char*>(lf) - bytes) + 1;
             return;
@@ -238,7 +238,7 @@ void skipComment(Scanner& s) {
     s.pos += 2;
     for (;;) {
         const char* bytes = s.buffer.data();
-        const void* star = std::memchr(bytes + s.pos, '*', s.lim - s.pos);
+        const void* star = std::memchr(bytes + s.pos, '*', s.end - s.pos);
         if (!star) {
             if (!skipBlock(s)) return;
             continue;
@@ -246,7 +246,7 @@ void skipComment(Scanner& s) {
         s.pos = static_cast<size_t>(static_cast<const char*>(star) - bytes);
         int next = peek(s, 1);
         if (next < 0) {
-            s.pos = s.lim;
+            s.pos = s.end;
             return;
         }
         s.pos += next == '%' ? 2 : 1;
@@ -365,7 +365,7 @@ void noteOpenAtom(Scanner& s, size_t begin) {
     size_t at = s.mark + begin;
     s.summary.openAtom = true;
     s.summary.openAtomLine = s.linesBefore + countLineEnds(bytes, at) + 1;
-    s.summary.openAtomBytes = s.lim - at;
+    s.summary.openAtomBytes = s.end - at;
 }
 
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
@@ -390,7 +390,7 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
         size_t start = p - s.mark;
         switch (classOf(bytes[p])) {
             case kZero:
-                if (p < s.lim) {
+                if (p < s.end) {
                     ++s.pos;  // a zero byte of the input
                 } else if (!refill(s)) {
                     // An atom open at the end is dropped, its alternatives too.
@@ -506,7 +506,7 @@ void skipWeight(Scanner& s) {
 
 ScannerPtr makeScanner(Reader reader) {
     ScannerPtr s(new Scanner);
-    s->yyin = reader;
+    s->reader = reader;
     s->buffer.reserve(2 * reader.blockSize + 1);
     s->buffer[0] = 0;
     return s;
@@ -524,7 +524,7 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
         }
         s.pos = p;
         ByteClass k = classOf(bytes[p]);
-        if (k == kZero && p == s.lim) {
+        if (k == kZero && p == s.end) {
             if (!refill(s)) {
                 if (s.begun) endStatement(s, store);  // the last one needs no full stop
                 return std::move(s.summary);
@@ -594,7 +594,7 @@ ScanSummary yylex(Scanner& s, RelationStore& store) {
                 scanAtom(s);
                 // The full stop right behind a fact's ")", as in most files,
                 // ends the statement here; any other byte goes round the loop.
-                if (s.pos + 1 < s.lim && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak) {
+                if (s.pos + 1 < s.end && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak) {
                     ++s.pos;
                     endStatement(s, store);
                 }

@@ -17,14 +17,12 @@ constexpr size_t kInMemoryStart = size_t{1} << 12;
 }
 
 void reserveOutput(OutputBuffer& out, size_t count) {
-    if (out.fd >= 0 && out.used > 0) flushOutput(out);
-    if (out.capacity - out.used >= count) return;
-    size_t size = out.capacity != 0 ? out.capacity * 2 : out.fd >= 0 ? kWriteSize : kInMemoryStart;
-    while (size - out.used < count) size *= 2;
-    auto grown = std::make_unique_for_overwrite<char[]>(size);
-    if (out.used > 0) std::memcpy(grown.get(), out.data.get(), out.used);
-    out.data = std::move(grown);
-    out.capacity = size;
+    ByteBuffer& bytes = out.bytes;
+    if (out.fd >= 0 && bytes.size > 0) flushOutput(out);
+    if (bytes.capacity - bytes.size >= count) return;
+    size_t size = bytes.capacity != 0 ? bytes.capacity * 2 : out.fd >= 0 ? kWriteSize : kInMemoryStart;
+    while (size - bytes.size < count) size *= 2;
+    reserve(bytes, size);
 }
 
 bool flushOutput(OutputBuffer& out) {
@@ -35,11 +33,11 @@ bool flushOutput(OutputBuffer& out) {
         struct stat st;
         if (fstat(out.fd, &st) != 0 || (S_ISREG(st.st_mode) && ftruncate(out.fd, 0) != 0)) out.error = errno;
     }
-    if (out.error == 0 && !writeAll(out.fd, std::string_view(out.data.get(), out.used))) out.error = errno;
+    if (out.error == 0 && !writeAll(out.fd, out.bytes.view())) out.error = errno;
     // After a failure the bytes are dropped: the run is lost anyway, and the
     // buffer must not grow with output that can never be written.
-    out.used = 0;
+    shrinkTo(out.bytes, 0);
     return out.error == 0;
 }
 
-std::string outputText(const OutputBuffer& out) { return std::string(out.data.get(), out.used); }
+std::string outputText(const OutputBuffer& out) { return std::string(out.bytes.view()); }

@@ -20,13 +20,13 @@ struct Writer {
 
 // Writes the text of id.
 inline void putText(Writer& w, uint32_t id) {
-    if (w.out.capacity - w.out.used < kTextSlack) reserveOutput(w.out, kTextSlack);
-    size_t room = w.out.capacity - w.out.used;
+    if (w.out.bytes.capacity - w.out.bytes.size < kTextSlack) reserveOutput(w.out, kTextSlack);
+    size_t room = w.out.bytes.capacity - w.out.bytes.size;
     if (room < textOf(w.store.texts, id).size()) {
         put(w.out, textOf(w.store.texts, id));
         return;
     }
-    w.out.used += copyText(w.out.data.get() + w.out.used, room, w.store.texts, id);
+    w.out.bytes.size += copyText(w.out.bytes.data + w.out.bytes.size, room, w.store.texts, id);
 }
 
 // Sorted tuples name their texts in no order of memory: the offsets of the

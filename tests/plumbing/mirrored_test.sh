@@ -13,6 +13,11 @@ exit_status.h
 write_all.h
 write_all.cpp
 block_size.h
+reader.h
+reader.cpp
+byte_table.h
+byte_buffer.h
+byte_buffer.cpp
 "
 
 status=0
