@@ -154,8 +154,7 @@ void skim(Parser& p) {
     }
     if (p.yychar != YYEMPTY) return;
     const Filter* filter = listingWanted(p.results) ? &p.filter : nullptr;
-    std::string_view atom;
-    while (skimAtoms(p.scanner, filter, atom) == Skim::listed) addAtom(p.results.listing, atom);
+    skimAtoms(p.scanner, filter, p.results.listing);
 }
 
 // The atoms of an answer-set line and its line end; firstWhole tells

@@ -8,11 +8,13 @@
 // VALUE is a number, a string, #inf or #sup. Only a name takes an argument
 // list: after a value or a tuple, "(" begins another term. A "-" directly
 // before "(" negates the tuple that follows.
-// Terms nest to any depth; the depth is held in a stack of one byte per open
-// parenthesis, never in the call stack.
+// Terms nest to any depth; the depth is held in a stack of two bits per open
+// parenthesis, never in the call stack: the innermost 32 in one word, which
+// the skim keeps in a register, the outer ones spilled to a vector.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -47,22 +49,47 @@ struct TermGrammar {
         kAfterMinus,   // the "(" of a negated tuple
     };
 
-    std::vector<unsigned char> levels;
+    static constexpr size_t kLevelsInWord = 32;
+    uint64_t levels = 0;            // the innermost open parentheses, two bits each, the last in the low bits
+    size_t depth = 0;               // open parentheses
+    std::vector<uint64_t> spilled;  // the outer ones, kLevelsInWord per word
     Expect expect = kTerm;
     size_t arity = 0;  // elements at the top level: arguments of a name, elements of a tuple
 
     // Starts a term at the place of an atom.
     void start() {
-        levels.clear();
+        levels = 0;
+        depth = 0;
+        if (!spilled.empty()) spilled.clear();
         expect = kTerm;
         arity = 0;
     }
 
-    bool atTop() const { return levels.empty(); }
+    bool atTop() const { return depth == 0; }
+
+    unsigned char innermost() const { return static_cast<unsigned char>(levels & 3); }
+
+    void push(unsigned char level) {
+        if (depth >= kLevelsInWord && depth % kLevelsInWord == 0) {
+            spilled.push_back(levels);
+            levels = 0;
+        }
+        levels = levels << 2 | level;
+        ++depth;
+    }
+
+    void pop() {
+        levels >>= 2;
+        --depth;
+        if (depth >= kLevelsInWord && depth % kLevelsInWord == 0) {
+            levels = spilled.back();
+            spilled.pop_back();
+        }
+    }
 
     // A term begins here: at depth one it is one more argument or element.
     void countTerm() {
-        if (levels.size() == 1) ++arity;
+        if (depth == 1) ++arity;
     }
 
     // A word: a name (which may take arguments) or a value.
@@ -86,11 +113,11 @@ struct TermGrammar {
 
     TermStep openParen() {
         if (expect == kAfterName) {
-            levels.push_back(kArgs);  // the arguments of a name
+            push(kArgs);  // the arguments of a name
             expect = kTerm;
         } else if (expect == kTerm || expect == kTermOrClose || expect == kAfterMinus) {
             if (expect != kAfterMinus) countTerm();
-            levels.push_back(kTuple);
+            push(kTuple);
             expect = kTermOrClose;  // "()" is a tuple
         } else {
             return TermStep::error;
@@ -101,9 +128,8 @@ struct TermGrammar {
     TermStep comma() {
         if (atTop()) return expect == kAfterName ? TermStep::doneBefore : TermStep::error;
         if (expect != kAfterName && expect != kAfterTerm) return TermStep::error;
-        unsigned char& level = levels.back();
-        if (level == kTuple) {
-            level = kTupleAfterComma;
+        if (innermost() == kTuple) {
+            levels ^= kTuple ^ kTupleAfterComma;
             expect = kTermOrClose;  // only the first comma may end a tuple: "(t,)"
         } else {
             expect = kTerm;
@@ -113,10 +139,9 @@ struct TermGrammar {
 
     TermStep closeParen() {
         if (atTop()) return expect == kAfterName ? TermStep::doneBefore : TermStep::error;
-        unsigned char level = levels.back();
-        bool ok = expect == kAfterName || expect == kAfterTerm || (expect == kTermOrClose && level != kArgs);
+        bool ok = expect == kAfterName || expect == kAfterTerm || (expect == kTermOrClose && innermost() != kArgs);
         if (!ok) return TermStep::error;
-        levels.pop_back();
+        pop();
         expect = kAfterTerm;
         return atTop() ? TermStep::done : TermStep::more;
     }

@@ -1,0 +1,292 @@
+// The skim over the buffered bytes: a tokenizer that finds each token where
+// it lies, without copying, feeding the one TermGrammar. A word's end is
+// sought only once the grammar has taken the word, so that the word after a
+// name (which tells that the name has no arguments) is not read twice.
+#include "skim.h"
+
+#include <cstring>
+
+#include "atom_blocks.h"
+#include "byte_class.h"
+#include "listing.h"
+#include "term_grammar.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A token found in the buffered bytes.
+struct SkimToken {
+    enum Code : unsigned char { word, neg, open, close, comma };
+    Code code;
+    bool name;          // a word that may take arguments
+    bool running;       // a word whose end is still to be sought from stop
+    const char* start;
+    const char* stop;   // right after the token (for a running word: where its run of word bytes goes on)
+};
+
+// The first byte at or after q that continues no word: the sentinel ends
+// every run. 16 bytes at a time where the processor has vectors, so that a
+// word costs one well-predicted step instead of a branch per byte with a
+// mispredicted one at its end.
+const char* wordEnd(const char* q) {
+#if defined(__x86_64__) || defined(__i386__)
+    for (;; q += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        // Lanes with lo <= byte < lo + count, unsigned: one add and one signed compare.
+        auto inRange = [](__m128i v, char lo, int count) {
+            __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
+        };
+        // Setting bit 5 maps A-Z onto a-z and no other byte into a-z.
+        __m128i letter = inRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 26);
+        __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('_')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
+        __m128i word = _mm_or_si128(_mm_or_si128(letter, inRange(x, '0', 10)), other);
+        unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xffff;
+        if (stop != 0) return q + __builtin_ctz(stop);
+    }
+#else
+    while (isWordByte(*q)) ++q;
+    return q;
+#endif
+}
+
+// Seeks the end of a running word. False when the word reaches the end of
+// the buffer: it may go on in bytes not read yet.
+inline bool finish(SkimToken& t, const char* end) {
+    if (!t.running) return true;
+    t.stop = wordEnd(t.stop);
+    t.running = false;
+    return t.stop != end;
+}
+
+// With p at '"': the end of the string that starts there; p itself when
+// none does (a line end comes first, at stopped); nullptr when the buffer
+// ends first.
+const char* stringEnd(const char* p, const char* end, const char*& stopped) {
+    const char* q = p + 1;
+    for (;;) {
+        char c = *q;
+        if (c == '"') return q + 1;
+        if (q == end) return nullptr;
+        if (isLineEnd(c)) {
+            stopped = q;
+            return p;
+        }
+        if (c == '\\') {
+            if (q + 1 == end) return nullptr;
+            if (isLineEnd(q[1])) {
+                stopped = q + 1;
+                return p;
+            }
+            q += 2;
+        } else {
+            ++q;
+        }
+    }
+}
+
+bool startsNumber(char c) { return c >= '0' && c <= '9'; }
+
+// The tokens that are not a word of name bytes or a parenthesis or comma
+// after blanks: from q, passes the bytes that give no token as the scanner
+// does. False when the skim must stop before the next token: the buffer ends
+// first, or what comes needs the scanner (a line end, "?"). A '"' in
+// noString starts no string; one that turns out to start none moves
+// noString to run from it to its line end.
+bool otherToken(const char* q, const char* end, SkimToken& t, NoString& noString) {
+    for (;; ++q) {
+        switch (classOf(*q)) {
+            case kNameByte: t = {SkimToken::word, !startsNumber(*q), true, q, q + 1}; return true;
+            case kLParen: t = {SkimToken::open, false, false, q, q + 1}; return true;
+            case kRParen: t = {SkimToken::close, false, false, q, q + 1}; return true;
+            case kComma: t = {SkimToken::comma, false, false, q, q + 1}; return true;
+            case kSkip:
+                if (q == end) return false;  // the sentinel
+                continue;
+            case kPrime:
+            case kBackslash: continue;
+            case kMinus:
+                if (q + 1 == end) return false;
+                if (q[1] == '(') {
+                    t = {SkimToken::neg, false, false, q, q + 1};
+                    return true;
+                }
+                if (!isNameByte(q[1])) continue;
+                t = {SkimToken::word, !startsNumber(q[1]), true, q, q + 2};
+                return true;
+            case kQuote: {
+                if (noString.has(q)) continue;
+                const char* stopped = nullptr;
+                const char* e = stringEnd(q, end, stopped);
+                if (e == nullptr) return false;
+                if (e == q) {
+                    noString = {q, stopped};
+                    continue;
+                }
+                t = {SkimToken::word, false, false, q, e};
+                return true;
+            }
+            case kHash:
+                if (end - q < 4) return false;
+                if (std::memcmp(q, "#inf", 4) != 0 && std::memcmp(q, "#sup", 4) != 0) continue;
+                t = {SkimToken::word, false, false, q, q + 4};
+                return true;
+            case kLineEnd:
+            case kQuery: return false;
+        }
+    }
+}
+
+// The next token from p, the usual ones (after blanks: a word of name bytes,
+// a parenthesis, a comma) with a direct branch each.
+inline bool nextToken(const char* p, const char* end, SkimToken& t, NoString& noString) {
+    const char* q = p;
+    while (*q == ' ') ++q;
+    char c = *q;
+    if (isNameByte(c)) {
+        t = {SkimToken::word, !startsNumber(c), true, q, q + 1};
+        return true;
+    }
+    if (c == ',') {
+        t = {SkimToken::comma, false, false, q, q + 1};
+        return true;
+    }
+    if (c == ')') {
+        t = {SkimToken::close, false, false, q, q + 1};
+        return true;
+    }
+    if (c == '(') {
+        t = {SkimToken::open, false, false, q, q + 1};
+        return true;
+    }
+    return otherToken(q, end, t, noString);
+}
+
+inline TermStep feed(TermGrammar& grammar, const SkimToken& t) {
+    switch (t.code) {
+        case SkimToken::word: return grammar.word(t.name);
+        case SkimToken::neg: return grammar.minus();
+        case SkimToken::open: return grammar.openParen();
+        case SkimToken::close: return grammar.closeParen();
+        case SkimToken::comma: break;
+    }
+    return grammar.comma();
+}
+
+// An atom the skim found: [start, stop) as written, its name [start, nameEnd).
+struct FoundAtom {
+    const char* start;
+    const char* nameEnd;
+    const char* stop;
+    size_t arity;
+    bool plain;  // written without bytes between its tokens
+};
+
+// The term after p, token by token, checked by the grammar. False when the
+// skim must stop before it: it is not well formed, or not whole in the
+// buffer. The usual tokens (a word of name bytes, a parenthesis, a comma)
+// go to the grammar straight from their first byte; the others through
+// otherToken.
+bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) {
+    TermGrammar grammar;  // local, so that its state stays in registers
+    const char* q = p;
+    while (*q == ' ') ++q;
+    a.start = q;
+    a.nameEnd = nullptr;
+    bool plain = true;
+    for (const char* last = nullptr;; last = q) {
+        const char* t = q;
+        while (*t == ' ') ++t;
+        char c = *t;
+        TermStep step;
+        const char* after;
+        bool open = false;
+        if (isNameByte(c)) {
+            step = grammar.word(!startsNumber(c));
+            if (step == TermStep::doneBefore) break;
+            after = wordEnd(t + 1);
+            if (after == end) return false;  // the word may go on in bytes not read yet
+        } else if (c == '(') {
+            step = grammar.openParen();
+            after = t + 1;
+            open = true;
+        } else if (c == ',') {
+            step = grammar.comma();
+            after = t + 1;
+        } else if (c == ')') {
+            step = grammar.closeParen();
+            after = t + 1;
+        } else {
+            SkimToken other;
+            if (!otherToken(t, end, other, noString)) return false;  // what follows is not known yet
+            step = feed(grammar, other);
+            if (step == TermStep::doneBefore) break;
+            if (step != TermStep::error && !finish(other, end)) return false;
+            t = other.start;
+            after = other.stop;
+            open = other.code == SkimToken::open;
+        }
+        if (step == TermStep::doneBefore) break;  // the token is the next atom's
+        if (step == TermStep::error) return false;
+        if (last == nullptr) {
+            a.start = t;
+            a.nameEnd = open ? t : after;  // a tuple's name is empty; a negated tuple's is "-"
+        } else {
+            plain = plain && t == q;
+        }
+        q = after;
+        if (step == TermStep::done) break;
+    }
+    a.stop = q;
+    a.arity = grammar.arity;
+    a.plain = plain;
+    return true;
+}
+
+// The text of the well-formed atom written in [p, stop): its tokens without
+// the bytes between them.
+std::string_view printedForm(std::string& printed, const char* p, const char* stop, const char* end,
+                             NoString noString) {
+    printed.clear();
+    while (p < stop) {
+        SkimToken t;
+        nextToken(p, end, t, noString);
+        finish(t, end);
+        printed.append(t.start, t.stop);
+        p = t.stop;
+    }
+    return printed;
+}
+
+const Filter kNoFilter;
+
+// When the 64-byte step gets less than a block further (terms it leaves to
+// the grammar, or listed atoms close together), it is not tried again for
+// this many atoms: each failed try costs as much as a short atom.
+constexpr size_t kBlockPause = 16;
+
+}  // namespace
+
+const char* skimBuffered(SkimState& state, const char* p, const char* end, NoString& noString,
+                         const Filter* filter, Listing& listing) {
+    for (;;) {
+        if (!state.blockStep) {
+        } else if (state.blockPause == 0) {
+            const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
+            if (later - p < 64) state.blockPause = kBlockPause;
+            p = later;
+        } else {
+            --state.blockPause;
+        }
+        FoundAtom a;
+        if (!takeAtom(p, end, noString, a)) return p;
+        p = a.stop;
+        if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
+            addAtom(listing, a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
+                                     : printedForm(state.printed, a.start, a.stop, end, noString));
+        }
+    }
+}
