@@ -69,7 +69,7 @@ struct Filter {
 
 // Beyond this many distinct first bytes the bulk skim gives way to the byte
 // by byte one: one comparison per byte and first byte stops paying.
-inline constexpr size_t kMaxStartBytes = 4;
+inline constexpr size_t kMaxStartBytes = 8;
 
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 

@@ -191,7 +191,7 @@ struct FoundAtom {
 // go to the grammar straight from their first byte; the others through
 // otherToken.
 bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) {
-    TermGrammar grammar;  // local, so that its state stays in registers
+    TermGrammar grammar;  // local and without a vector for deep terms, so that its state stays in registers
     const char* q = p;
     while (*q == ' ') ++q;
     a.start = q;
@@ -263,6 +263,46 @@ std::string_view printedForm(std::string& printed, const char* p, const char* st
 
 const Filter kNoFilter;
 
+// Lists the atom of the selected name, which the block step passed as well formed (a
+// name, or a name and a list of words, with bytes that give no token between
+// its tokens), when the filter selects it at its arity. Checked against the
+// grammar's reading by the tests.
+void listPassedAtom(const SelectedName& selected, Listing& listing, std::string& printed) {
+    const char* start = selected.start;
+    const char* nameEnd = selected.end;
+    std::string_view name(start, static_cast<size_t>(nameEnd - start));
+    const Arities* arities = selected.arities;
+    // Only a name takes arguments: after a number, "(" begins a tuple.
+    const char* open = nameEnd;
+    if (!startsNumber(*start)) {
+        while (!isNameByte(*open) && *open != '(' && *open != ')' && *open != ',') ++open;
+    }
+    if (*open != '(' || startsNumber(*start)) {
+        if (selects(*arities, 0)) addAtom(listing, name);
+        return;
+    }
+    size_t arity = 1;
+    bool plain = open == nameEnd;
+    const char* close = open + 1;
+    for (; *close != ')'; ++close) {
+        if (*close == ',') {
+            ++arity;
+        } else if (!isNameByte(*close)) {
+            plain = false;
+        }
+    }
+    if (!selects(*arities, arity)) return;
+    if (plain) {
+        addAtom(listing, {start, static_cast<size_t>(close + 1 - start)});
+        return;
+    }
+    printed.assign(name);
+    for (const char* q = open; q <= close; ++q) {
+        if (isNameByte(*q) || *q == '(' || *q == ',' || *q == ')') printed += *q;
+    }
+    addAtom(listing, printed);
+}
+
 // When the 64-byte step gets less than a block further (terms it leaves to
 // the grammar, or listed atoms close together), it is not tried again for
 // this many atoms: each failed try costs as much as a short atom.
@@ -275,9 +315,11 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
     for (;;) {
         if (!state.blockStep) {
         } else if (state.blockPause == 0) {
-            const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr);
+            SelectedStarts& selected = state.selected;
+            const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr, selected);
             if (later - p < 64) state.blockPause = kBlockPause;
             p = later;
+            for (size_t i = 0; i < selected.count; ++i) listPassedAtom(selected.at[i], listing, state.printed);
         } else {
             --state.blockPause;
         }

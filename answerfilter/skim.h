@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "atom_blocks.h"
 #include "filter_set.h"
 
 struct Listing;
@@ -28,6 +29,7 @@ struct SkimState {
     size_t blockPause = 0;  // atoms taken one by one before the block step is tried again
     bool blockStep = true;  // off: every atom byte by byte, for tests that hold the step against that path
     std::string printed;    // a listed atom written with blanks, without them
+    SelectedStarts selected;  // the selected atoms the block step passed
 };
 
 // With p on an answer-set line, between two tokens where an atom may begin,

@@ -52,7 +52,9 @@ struct TermGrammar {
     static constexpr size_t kLevelsInWord = 32;
     uint64_t levels = 0;            // the innermost open parentheses, two bits each, the last in the low bits
     size_t depth = 0;               // open parentheses
-    std::vector<uint64_t> spilled;  // the outer ones, kLevelsInWord per word
+    // The outer ones, kLevelsInWord per word. Without it (the skim, which
+    // leaves such terms to the token parser) a deeper term is an error.
+    std::vector<uint64_t>* spilled = nullptr;
     Expect expect = kTerm;
     size_t arity = 0;  // elements at the top level: arguments of a name, elements of a tuple
 
@@ -60,7 +62,7 @@ struct TermGrammar {
     void start() {
         levels = 0;
         depth = 0;
-        if (!spilled.empty()) spilled.clear();
+        if (spilled && !spilled->empty()) spilled->clear();
         expect = kTerm;
         arity = 0;
     }
@@ -69,21 +71,24 @@ struct TermGrammar {
 
     unsigned char innermost() const { return static_cast<unsigned char>(levels & 3); }
 
-    void push(unsigned char level) {
+    // False when the term is deeper than this grammar may hold.
+    bool push(unsigned char level) {
         if (depth >= kLevelsInWord && depth % kLevelsInWord == 0) {
-            spilled.push_back(levels);
+            if (!spilled) return false;
+            spilled->push_back(levels);
             levels = 0;
         }
         levels = levels << 2 | level;
         ++depth;
+        return true;
     }
 
     void pop() {
         levels >>= 2;
         --depth;
         if (depth >= kLevelsInWord && depth % kLevelsInWord == 0) {
-            levels = spilled.back();
-            spilled.pop_back();
+            levels = spilled->back();
+            spilled->pop_back();
         }
     }
 
@@ -113,11 +118,11 @@ struct TermGrammar {
 
     TermStep openParen() {
         if (expect == kAfterName) {
-            push(kArgs);  // the arguments of a name
+            if (!push(kArgs)) return TermStep::error;  // the arguments of a name
             expect = kTerm;
         } else if (expect == kTerm || expect == kTermOrClose || expect == kAfterMinus) {
             if (expect != kAfterMinus) countTerm();
-            push(kTuple);
+            if (!push(kTuple)) return TermStep::error;
             expect = kTermOrClose;  // "()" is a tuple
         } else {
             return TermStep::error;
