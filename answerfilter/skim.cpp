@@ -274,9 +274,7 @@ void listPassedAtom(const SelectedName& selected, Listing& listing, std::string&
     const Arities* arities = selected.arities;
     // Only a name takes arguments: after a number, "(" begins a tuple.
     const char* open = nameEnd;
-    if (!startsNumber(*start)) {
-        while (!isNameByte(*open) && *open != '(' && *open != ')' && *open != ',') ++open;
-    }
+    while (!isNameByte(*open) && *open != '(' && *open != ')' && *open != ',') ++open;
     if (*open != '(' || startsNumber(*start)) {
         if (selects(*arities, 0)) addAtom(listing, name);
         return;
