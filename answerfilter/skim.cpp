@@ -187,58 +187,47 @@ struct FoundAtom {
 
 // The term after p, token by token, checked by the grammar. False when the
 // skim must stop before it: it is not well formed, or not whole in the
-// buffer. The usual tokens (a word of name bytes, a parenthesis, a comma)
-// go to the grammar straight from their first byte; the others through
-// otherToken.
+// buffer. The usual tokens (a word of name bytes, a parenthesis, a comma
+// directly after the token before) go to the grammar straight from their
+// first byte; the others, and any byte between tokens, through otherToken.
 bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) {
     TermGrammar grammar;  // local and without a vector for deep terms, so that its state stays in registers
-    const char* q = p;
-    while (*q == ' ') ++q;
-    a.start = q;
-    a.nameEnd = nullptr;
+    SkimToken first;
+    if (!nextToken(p, end, first, noString)) return false;
+    TermStep step = feed(grammar, first);
+    if (step == TermStep::error || !finish(first, end)) return false;
+    a.start = first.start;
+    a.nameEnd = first.code == SkimToken::open ? first.start : first.stop;  // a tuple's name is empty; a negated tuple's is "-"
     bool plain = true;
-    for (const char* last = nullptr;; last = q) {
-        const char* t = q;
-        while (*t == ' ') ++t;
-        char c = *t;
-        TermStep step;
-        const char* after;
-        bool open = false;
+    const char* q = first.stop;
+    while (step == TermStep::more) {
+        char c = *q;
+        const char* after = q + 1;
         if (isNameByte(c)) {
             step = grammar.word(!startsNumber(c));
             if (step == TermStep::doneBefore) break;
-            after = wordEnd(t + 1);
+            after = wordEnd(after);
             if (after == end) return false;  // the word may go on in bytes not read yet
-        } else if (c == '(') {
-            step = grammar.openParen();
-            after = t + 1;
-            open = true;
         } else if (c == ',') {
             step = grammar.comma();
-            after = t + 1;
         } else if (c == ')') {
             step = grammar.closeParen();
-            after = t + 1;
+        } else if (c == '(') {
+            step = grammar.openParen();
         } else {
             SkimToken other;
-            if (!otherToken(t, end, other, noString)) return false;  // what follows is not known yet
+            if (!otherToken(q, end, other, noString)) return false;  // what follows is not known yet
             step = feed(grammar, other);
             if (step == TermStep::doneBefore) break;
             if (step != TermStep::error && !finish(other, end)) return false;
-            t = other.start;
+            plain = plain && other.start == q;
             after = other.stop;
-            open = other.code == SkimToken::open;
         }
-        if (step == TermStep::doneBefore) break;  // the token is the next atom's
-        if (step == TermStep::error) return false;
-        if (last == nullptr) {
-            a.start = t;
-            a.nameEnd = open ? t : after;  // a tuple's name is empty; a negated tuple's is "-"
-        } else {
-            plain = plain && t == q;
+        if (step != TermStep::more) {
+            if (step == TermStep::doneBefore) break;  // the token is the next atom's
+            if (step == TermStep::error) return false;
         }
         q = after;
-        if (step == TermStep::done) break;
     }
     a.stop = q;
     a.arity = grammar.arity;

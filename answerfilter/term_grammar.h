@@ -92,6 +92,11 @@ struct TermGrammar {
         }
     }
 
+    // A term may come: kTerm or kTermOrClose.
+    bool expectsTerm() const { return expect <= kTermOrClose; }
+    // A term has just ended: kAfterName or kAfterTerm.
+    bool afterTerm() const { return static_cast<unsigned char>(expect - kAfterName) <= kAfterTerm - kAfterName; }
+
     // A term begins here: at depth one it is one more argument or element.
     void countTerm() {
         if (depth == 1) ++arity;
@@ -99,18 +104,15 @@ struct TermGrammar {
 
     // A word: a name (which may take arguments) or a value.
     TermStep word(bool name) {
-        if (atTop() && expect == kAfterName) return TermStep::doneBefore;
-        if (expect != kTerm && expect != kTermOrClose) return TermStep::error;
+        if (!expectsTerm()) return other();
         countTerm();
         expect = name ? kAfterName : kAfterTerm;
-        if (atTop() && !name) return TermStep::done;
-        return TermStep::more;
+        return !name && atTop() ? TermStep::done : TermStep::more;
     }
 
     // A "-" directly before "(".
     TermStep minus() {
-        if (atTop() && expect == kAfterName) return TermStep::doneBefore;
-        if (expect != kTerm && expect != kTermOrClose) return TermStep::error;
+        if (!expectsTerm()) return other();
         countTerm();
         expect = kAfterMinus;
         return TermStep::more;
@@ -131,8 +133,7 @@ struct TermGrammar {
     }
 
     TermStep comma() {
-        if (atTop()) return expect == kAfterName ? TermStep::doneBefore : TermStep::error;
-        if (expect != kAfterName && expect != kAfterTerm) return TermStep::error;
+        if (atTop() || !afterTerm()) return other();
         if (innermost() == kTuple) {
             levels ^= kTuple ^ kTupleAfterComma;
             expect = kTermOrClose;  // only the first comma may end a tuple: "(t,)"
@@ -143,9 +144,8 @@ struct TermGrammar {
     }
 
     TermStep closeParen() {
-        if (atTop()) return expect == kAfterName ? TermStep::doneBefore : TermStep::error;
-        bool ok = expect == kAfterName || expect == kAfterTerm || (expect == kTermOrClose && innermost() != kArgs);
-        if (!ok) return TermStep::error;
+        if (atTop()) return other();
+        if (!afterTerm() && !(expect == kTermOrClose && innermost() != kArgs)) return TermStep::error;
         pop();
         expect = kAfterTerm;
         return atTop() ? TermStep::done : TermStep::more;
