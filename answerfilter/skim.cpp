@@ -4,6 +4,7 @@
 // name (which tells that the name has no arguments) is not read twice.
 #include "skim.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "atom_blocks.h"
@@ -294,6 +295,7 @@ void listPassedAtom(const SelectedName& selected, Listing& listing, std::string&
 // the grammar, or listed atoms close together), it is not tried again for
 // this many atoms: each failed try costs as much as a short atom.
 constexpr size_t kBlockPause = 16;
+constexpr size_t kLongestBlockPause = 256;
 
 }  // namespace
 
@@ -304,7 +306,14 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
         } else if (state.blockPause == 0) {
             SelectedStarts& selected = state.selected;
             const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr, selected);
-            if (later - p < 64) state.blockPause = kBlockPause;
+            // Each try that fails again waits twice as long, up to a limit:
+            // on output that the step seldom serves, it is seldom tried.
+            if (later - p < 64) {
+                state.blockPause = state.nextPause;
+                state.nextPause = std::min(2 * state.nextPause, kLongestBlockPause);
+            } else {
+                state.nextPause = kBlockPause;
+            }
             p = later;
             for (size_t i = 0; i < selected.count; ++i) listPassedAtom(selected.at[i], listing, state.printed);
         } else {

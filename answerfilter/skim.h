@@ -27,6 +27,7 @@ struct NoString {
 // What the skim keeps from one call to the next.
 struct SkimState {
     size_t blockPause = 0;  // atoms taken one by one before the block step is tried again
+    size_t nextPause = 16;  // the pause after the next try that fails
     bool blockStep = true;  // off: every atom byte by byte, for tests that hold the step against that path
     std::string printed;    // a listed atom written with blanks, without them
     SelectedStarts selected;  // the selected atoms the block step passed
