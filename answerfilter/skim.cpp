@@ -215,7 +215,16 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
             step = grammar.closeParen();
         } else if (c == '(') {
             step = grammar.openParen();
-        } else {
+        } else if (c == '-' && isNameByte(q[1])) {  // a signed number or a negated name
+            step = grammar.word(!startsNumber(q[1]));
+            if (step == TermStep::doneBefore) break;
+            after = wordEnd(q + 2);
+            if (after == end) return false;
+        } else if (const char* stopped = nullptr; c == '"' && !noString.has(q) && (after = stringEnd(q, end, stopped)) != q) {
+            if (after == nullptr) return false;  // the buffer ends first
+            step = grammar.word(false);
+            if (step == TermStep::doneBefore) break;
+        } else {  // a quote that starts no string goes this way too, which marks its line
             SkimToken other;
             if (!otherToken(q, end, other, noString)) return false;  // what follows is not known yet
             step = feed(grammar, other);
