@@ -59,6 +59,7 @@ struct FilterEntry {
 // bytes, so that names alike in length and ends do not pile up in one run.
 struct Filter {
     std::vector<FilterEntry> slots;  // a power of two of them, at most half used
+    size_t slotMask = 0;             // their number less one, held apart from the vector for the look-up
     std::array<bool, 256> firstBytes{};
     std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
     std::vector<unsigned char> startBytes;  // the distinct first bytes of the names
@@ -118,9 +119,10 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
         return nullptr;
     }
     size_t hash = hashName(name);
-    size_t mask = filter.slots.size() - 1;
+    size_t mask = filter.slotMask;
+    const FilterEntry* slots = filter.slots.data();
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const FilterEntry& entry = filter.slots[i];
+        const FilterEntry& entry = slots[i];
         if (entry.name.empty()) return nullptr;
         if (entry.hash != hash || entry.name.size() != name.size()) continue;
         size_t k = 0;

@@ -5,6 +5,7 @@
 #include "skim.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "atom_blocks.h"
@@ -310,15 +311,16 @@ constexpr size_t kLongestBlockPause = 256;
 
 const char* skimBuffered(SkimState& state, const char* p, const char* end, NoString& noString,
                          const Filter* filter, Listing& listing) {
+    // The pause in a register: the calls that list atoms could change state, as far as the compiler knows.
+    size_t blockPause = state.blockStep ? state.blockPause : SIZE_MAX;
     for (;;) {
-        if (!state.blockStep) {
-        } else if (state.blockPause == 0) {
+        if (blockPause == 0) {
             SelectedStarts& selected = state.selected;
             const char* later = skipAtomBlocks(p, end, filter ? *filter : kNoFilter, filter != nullptr, selected);
             // Each try that fails again waits twice as long, up to a limit:
             // on output that the step seldom serves, it is seldom tried.
             if (later - p < 64) {
-                state.blockPause = state.nextPause;
+                blockPause = state.nextPause;
                 state.nextPause = std::min(2 * state.nextPause, kLongestBlockPause);
             } else {
                 state.nextPause = kBlockPause;
@@ -326,10 +328,13 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
             p = later;
             for (size_t i = 0; i < selected.count; ++i) listPassedAtom(selected.at[i], listing, state.printed);
         } else {
-            --state.blockPause;
+            --blockPause;
         }
         FoundAtom a;
-        if (!takeAtom(p, end, noString, a)) return p;
+        if (!takeAtom(p, end, noString, a)) {
+            if (state.blockStep) state.blockPause = blockPause;
+            return p;
+        }
         p = a.stop;
         if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
             addAtom(listing, a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
