@@ -13,9 +13,6 @@
 #include "listing.h"
 #include "term_grammar.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -30,29 +27,12 @@ struct SkimToken {
 };
 
 // The first byte at or after q that continues no word: the sentinel ends
-// every run. 16 bytes at a time where the processor has vectors, so that a
-// word costs one well-predicted step instead of a branch per byte with a
-// mispredicted one at its end.
-const char* wordEnd(const char* q) {
-#if defined(__x86_64__) || defined(__i386__)
-    for (;; q += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        // Lanes with lo <= byte < lo + count, unsigned: one add and one signed compare.
-        auto inRange = [](__m128i v, char lo, int count) {
-            __m128i shifted = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(-128 - lo)));
-            return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
-        };
-        // Setting bit 5 maps A-Z onto a-z and no other byte into a-z.
-        __m128i letter = inRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 26);
-        __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('_')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\'')));
-        __m128i word = _mm_or_si128(_mm_or_si128(letter, inRange(x, '0', 10)), other);
-        unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xffff;
-        if (stop != 0) return q + __builtin_ctz(stop);
-    }
-#else
+// every run. Byte by byte: the words of a term are mostly a few bytes long,
+// where a 16-byte vector step costs more than it saves (measured on
+// term-heavy output).
+inline const char* wordEnd(const char* q) {
     while (isWordByte(*q)) ++q;
     return q;
-#endif
 }
 
 // Seeks the end of a running word. False when the word reaches the end of
