@@ -174,14 +174,25 @@ struct FoundAtom {
 // first byte; the others, and any byte between tokens, through otherToken.
 bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) {
     TermGrammar grammar;  // local and without a vector for deep terms, so that its state stays in registers
-    SkimToken first;
-    if (!nextToken(p, end, first, noString)) return false;
-    TermStep step = feed(grammar, first);
-    if (step == TermStep::error || !finish(first, end)) return false;
-    a.start = first.start;
-    a.nameEnd = first.code == SkimToken::open ? first.start : first.stop;  // a tuple's name is empty; a negated tuple's is "-"
+    TermStep step;
+    const char* q = p;
+    while (*q == ' ') ++q;
+    if (isNameByte(*q)) {  // the usual first token: a name
+        step = grammar.word(!startsNumber(*q));
+        a.start = q;
+        q = wordEnd(q + 1);
+        if (q == end) return false;
+        a.nameEnd = q;
+    } else {
+        SkimToken first;
+        if (!nextToken(q, end, first, noString)) return false;
+        step = feed(grammar, first);
+        if (step == TermStep::error || !finish(first, end)) return false;
+        a.start = first.start;
+        a.nameEnd = first.code == SkimToken::open ? first.start : first.stop;  // a tuple's name is empty; a negated tuple's is "-"
+        q = first.stop;
+    }
     bool plain = true;
-    const char* q = first.stop;
     while (step == TermStep::more) {
         char c = *q;
         const char* after = q + 1;
