@@ -5,6 +5,7 @@
 #include "skim.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,14 @@
 
 
 namespace {
+
+// isWordByte as one table lookup per byte: the loop that ends words is the
+// skim's hottest.
+constexpr std::array<bool, 256> kContinuesWord = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = kByteClass[c] == kNameByte || kByteClass[c] == kPrime;
+    return table;
+}();
 
 // A token found in the buffered bytes.
 struct SkimToken {
@@ -31,7 +40,7 @@ struct SkimToken {
 // where a 16-byte vector step costs more than it saves (measured on
 // term-heavy output).
 inline const char* wordEnd(const char* q) {
-    while (isWordByte(*q)) ++q;
+    while (kContinuesWord[static_cast<unsigned char>(*q)]) ++q;
     return q;
 }
 
