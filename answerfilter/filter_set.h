@@ -108,6 +108,22 @@ inline size_t hashName(std::string_view name) {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
+// Whether the n bytes at a and b are equal, with loads of fixed size as in
+// hashName (a hash match is nearly always a match, so no early exit pays).
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            if (std::memcmp(a + i, b + i, 8) != 0) return false;
+        }
+        return std::memcmp(a + n - 8, b + n - 8, 8) == 0;
+    }
+    if (n >= 4) return std::memcmp(a, b, 4) == 0 && std::memcmp(a + n - 4, b + n - 4, 4) == 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // The filter made from the comma-separated filter list.
 Filter makeFilter(const std::string& filterList);
 
@@ -125,9 +141,7 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
         const FilterEntry& entry = slots[i];
         if (entry.name.empty()) return nullptr;
         if (entry.hash != hash || entry.name.size() != name.size()) continue;
-        size_t k = 0;
-        while (k < name.size() && entry.name[k] == name[k]) ++k;
-        if (k == name.size()) return &entry.arities;
+        if (sameBytes(entry.name.data(), name.data(), name.size())) return &entry.arities;
     }
 }
 
