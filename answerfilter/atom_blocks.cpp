@@ -160,23 +160,26 @@ enum class Last { ident, open, close, comma };
 
 int highest(uint64_t x) { return 63 - __builtin_clzll(x); }
 
-// True when the name at p is selected at some arity.
-bool selectedAt(const char* p, const Filter& filter) {
+// The name at p with the arities at which it is selected (null when none).
+SelectedName selectedAt(const char* p, const Filter& filter) {
     const char* stop = p;
     while (isNameByte(*stop)) ++stop;  // the buffer's sentinel ends every run
-    return selection(filter, {p, static_cast<size_t>(stop - p)}) != nullptr;
+    return {p, stop, selection(filter, {p, static_cast<size_t>(stop - p)})};
 }
 
 // The step over the blocks, with the masks from Classifier. Inlined into
 // each caller below, so that the AVX2 caller compiles it for AVX2.
 template <typename Classifier>
 [[gnu::always_inline]] inline const char* scanBlocks(const char* p, const char* end, const Filter& filter,
-                                                     bool listing) {
+                                                     bool listing, SelectedStarts& selected) {
     const char* result = p;
     bool identBefore = false;  // the byte before the block is an identifier byte
     bool inside = false;       // the block starts inside parentheses
     Last last = Last::close;   // the atom before p is complete
+    selected.count = 0;
     for (const char* block = p; end - block >= 64; block += 64) {
+        // A block has at most 32 names.
+        if (selected.count > SelectedStarts::kCapacity - 32) break;
         Masks m = Classifier::classify(block, filter, listing);
         uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query | m.special);
         uint64_t identStart = m.ident & ~(m.ident << 1 | (identBefore ? 1 : 0));
@@ -192,20 +195,18 @@ template <typename Classifier>
                        (identStart & ~in & ~(afterIdent | afterClose));
         uint64_t names = identStart & ~in & (afterIdent | afterClose);  // each begins an atom
         uint64_t stop = bad | m.lineEnd;
-        // A name that may be selected stops the step only when it is.
+        // Names that may be selected are looked up, up to the first stop.
         for (uint64_t maybe = names & m.mayStartSelected; maybe != 0; maybe &= maybe - 1) {
             uint64_t bit = maybe & -maybe;
             if (stop != 0 && bit > (stop & -stop)) break;
-            if (selectedAt(block + __builtin_ctzll(maybe), filter)) {
-                stop |= bit;
-                break;
-            }
+            SelectedName name = selectedAt(block + __builtin_ctzll(maybe), filter);
+            if (name.arities) selected.at[selected.count++] = name;
         }
         if (stop != 0) {
             uint64_t first = stop & -stop;
             uint64_t upTo = names & (first | (first - 1));
             if (upTo != 0) result = block + highest(upTo);
-            return result;
+            break;
         }
         if (names != 0) result = block + highest(names);
         identBefore = m.ident >> 63;
@@ -219,22 +220,26 @@ template <typename Classifier>
                                    : Last::comma;
         }
     }
+    // The atom at result is not passed: the grammar reads it.
+    while (selected.count > 0 && selected.at[selected.count - 1].start >= result) --selected.count;
     return result;
 }
 
-const char* skipBytewise(const char* p, const char* end, const Filter& filter, bool listing) {
-    return scanBlocks<BytewiseMasks>(p, end, filter, listing);
+const char* skipBytewise(const char* p, const char* end, const Filter& filter, bool listing,
+                         SelectedStarts& selected) {
+    return scanBlocks<BytewiseMasks>(p, end, filter, listing, selected);
 }
 
 #if defined(ANSWERFILTER_X86)
 
-const char* skipSse2(const char* p, const char* end, const Filter& filter, bool listing) {
-    return scanBlocks<Sse2Masks>(p, end, filter, listing);
+const char* skipSse2(const char* p, const char* end, const Filter& filter, bool listing,
+                     SelectedStarts& selected) {
+    return scanBlocks<Sse2Masks>(p, end, filter, listing, selected);
 }
 
 __attribute__((target("avx2"))) const char* skipAvx2(const char* p, const char* end, const Filter& filter,
-                                                     bool listing) {
-    return scanBlocks<Avx2Masks>(p, end, filter, listing);
+                                                     bool listing, SelectedStarts& selected) {
+    return scanBlocks<Avx2Masks>(p, end, filter, listing, selected);
 }
 
 bool haveAvx2() {
@@ -244,7 +249,7 @@ bool haveAvx2() {
 
 #endif
 
-using SkipFunction = const char* (*)(const char*, const char*, const Filter&, bool);
+using SkipFunction = const char* (*)(const char*, const char*, const Filter&, bool, SelectedStarts&);
 
 SkipFunction skipFunction(BlockWidth width) {
     switch (width) {
@@ -278,15 +283,18 @@ bool blocksServe(const Filter& filter, bool listing) {
 
 }  // namespace
 
-const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter, bool listing) {
+const char* skipAtomBlocks(const char* p, const char* end, const Filter& filter, bool listing,
+                           SelectedStarts& selected) {
+    selected.count = 0;
     if (!blocksServe(filter, listing)) return p;
-    return kBestSkip(p, end, filter, listing);
+    return kBestSkip(p, end, filter, listing, selected);
 }
 
 bool canUseBlockWidth(BlockWidth width) { return skipFunction(width) != nullptr; }
 
 const char* skipAtomBlocksWith(BlockWidth width, const char* p, const char* end, const Filter& filter,
-                               bool listing) {
+                               bool listing, SelectedStarts& selected) {
+    selected.count = 0;
     if (!blocksServe(filter, listing)) return p;
-    return skipFunction(width)(p, end, filter, listing);
+    return skipFunction(width)(p, end, filter, listing, selected);
 }

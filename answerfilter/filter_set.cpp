@@ -57,6 +57,7 @@ Filter makeFilter(const std::string& filterList) {
     size_t size = 2;
     while (size < 2 * names.size()) size *= 2;
     filter.slots.resize(size);
+    filter.slotMask = size - 1;
     std::sort(filter.tuples.large.begin(), filter.tuples.large.end());
     for (auto& [name, arities] : names) {
         std::sort(arities.large.begin(), arities.large.end());

@@ -59,6 +59,7 @@ struct FilterEntry {
 // bytes, so that names alike in length and ends do not pile up in one run.
 struct Filter {
     std::vector<FilterEntry> slots;  // a power of two of them, at most half used
+    size_t slotMask = 0;             // their number less one, held apart from the vector for the look-up
     std::array<bool, 256> firstBytes{};
     std::bitset<64> lengths;  // bit 63 stands for every length from 63 up
     std::vector<unsigned char> startBytes;  // the distinct first bytes of the names
@@ -69,7 +70,7 @@ struct Filter {
 
 // Beyond this many distinct first bytes the bulk skim gives way to the byte
 // by byte one: one comparison per byte and first byte stops paying.
-inline constexpr size_t kMaxStartBytes = 4;
+inline constexpr size_t kMaxStartBytes = 8;
 
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 
@@ -107,6 +108,22 @@ inline size_t hashName(std::string_view name) {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
+// Whether the n bytes at a and b are equal, with loads of fixed size as in
+// hashName (a hash match is nearly always a match, so no early exit pays).
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            if (std::memcmp(a + i, b + i, 8) != 0) return false;
+        }
+        return std::memcmp(a + n - 8, b + n - 8, 8) == 0;
+    }
+    if (n >= 4) return std::memcmp(a, b, 4) == 0 && std::memcmp(a + n - 4, b + n - 4, 4) == 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // The filter made from the comma-separated filter list.
 Filter makeFilter(const std::string& filterList);
 
@@ -118,14 +135,13 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
         return nullptr;
     }
     size_t hash = hashName(name);
-    size_t mask = filter.slots.size() - 1;
+    size_t mask = filter.slotMask;
+    const FilterEntry* slots = filter.slots.data();
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const FilterEntry& entry = filter.slots[i];
+        const FilterEntry& entry = slots[i];
         if (entry.name.empty()) return nullptr;
         if (entry.hash != hash || entry.name.size() != name.size()) continue;
-        size_t k = 0;
-        while (k < name.size() && entry.name[k] == name[k]) ++k;
-        if (k == name.size()) return &entry.arities;
+        if (sameBytes(entry.name.data(), name.data(), name.size())) return &entry.arities;
     }
 }
 

@@ -34,6 +34,7 @@ struct Parser {
     ParseResults& results;
     int yychar = YYEMPTY;
     TermGrammar grammar;
+    std::vector<uint64_t> deepLevels;  // the grammar's levels beyond its word
     ByteBuffer queryAtom;  // the atom of the query line being read
     // The solver's banner was read: from then on the input is its full
     // output, where only the line after an "Answer:" line is an answer set.
@@ -154,8 +155,7 @@ void skim(Parser& p) {
     }
     if (p.yychar != YYEMPTY) return;
     const Filter* filter = listingWanted(p.results) ? &p.filter : nullptr;
-    std::string_view atom;
-    while (skimAtoms(p.scanner, filter, atom) == Skim::listed) addAtom(p.results.listing, atom);
+    skimAtoms(p.scanner, filter, p.results.listing);
 }
 
 // The atoms of an answer-set line and its line end; firstWhole tells
@@ -312,8 +312,9 @@ void yyerror(std::string& errors, const char* message) {
 
 // input: line | input line
 int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
-    Parser p{scanner, filter, results, YYEMPTY, TermGrammar{}, ByteBuffer{}, false, false, false, false, false,
-             false, kWholeWords, {}};
+    Parser p{scanner, filter, results, YYEMPTY, TermGrammar{}, {}, ByteBuffer{}, false, false, false, false,
+             false, false, kWholeWords, {}};
+    p.grammar.spilled = &p.deepLevels;
     for (bool anyLine = false;; anyLine = true) {
         setWordLimit(scanner, lineWordLimit(p));
         if (p.answerNext) noKeywordNext(scanner);

@@ -86,18 +86,15 @@ LineKind lineKind(Scanner& scanner);
 // range.
 int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers);
 
-enum class Skim { listed, stopped };
+struct Listing;
 
 // On an answer-set line, between two tokens where an atom may begin (right
 // after an atom, or before a WORD given back): takes the atoms that follow
 // while each is well formed and lies whole in the buffer, stopping at the
-// first that is not (the token parser goes on there) or at the line end.
-// When filter is not null, an atom it selects ends the call with listed and
-// its text (the tokens without the bytes between them, no full stop) in
-// atom, valid until the next call of the scanner; the scanner then stands
-// right after it. Otherwise returns stopped, the scanner standing right
-// after the last atom taken.
-Skim skimAtoms(Scanner& scanner, const Filter* filter, std::string_view& atom);
+// first that is not (the token parser goes on there) or at the line end,
+// the scanner standing right after the last atom taken. When filter is not
+// null, each atom it selects is added to listing.
+void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing);
 
 // Whether the skim tries the 64-byte step (on by default); off, it takes
 // every atom byte by byte, for tests that hold the step against that path.

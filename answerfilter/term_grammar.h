@@ -8,11 +8,13 @@
 // VALUE is a number, a string, #inf or #sup. Only a name takes an argument
 // list: after a value or a tuple, "(" begins another term. A "-" directly
 // before "(" negates the tuple that follows.
-// Terms nest to any depth; the depth is held in a stack of one byte per open
-// parenthesis, never in the call stack.
+// Terms nest to any depth; the depth is held in a stack of two bits per open
+// parenthesis, never in the call stack: the innermost 32 in one word, which
+// the skim keeps in a register, the outer ones spilled to a vector.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -47,38 +49,70 @@ struct TermGrammar {
         kAfterMinus,   // the "(" of a negated tuple
     };
 
-    std::vector<unsigned char> levels;
+    static constexpr size_t kLevelsInWord = 32;
+    uint64_t levels = 0;            // the innermost open parentheses, two bits each, the last in the low bits
+    size_t depth = 0;               // open parentheses
+    // The outer ones, kLevelsInWord per word. Without it (the skim, which
+    // leaves such terms to the token parser) a deeper term is an error.
+    std::vector<uint64_t>* spilled = nullptr;
     Expect expect = kTerm;
     size_t arity = 0;  // elements at the top level: arguments of a name, elements of a tuple
 
     // Starts a term at the place of an atom.
     void start() {
-        levels.clear();
+        levels = 0;
+        depth = 0;
+        if (spilled && !spilled->empty()) spilled->clear();
         expect = kTerm;
         arity = 0;
     }
 
-    bool atTop() const { return levels.empty(); }
+    bool atTop() const { return depth == 0; }
+
+    unsigned char innermost() const { return static_cast<unsigned char>(levels & 3); }
+
+    // False when the term is deeper than this grammar may hold.
+    bool push(unsigned char level) {
+        if (depth >= kLevelsInWord && depth % kLevelsInWord == 0) {
+            if (!spilled) return false;
+            spilled->push_back(levels);
+            levels = 0;
+        }
+        levels = levels << 2 | level;
+        ++depth;
+        return true;
+    }
+
+    void pop() {
+        levels >>= 2;
+        --depth;
+        if (depth >= kLevelsInWord && depth % kLevelsInWord == 0) {
+            levels = spilled->back();
+            spilled->pop_back();
+        }
+    }
+
+    // A term may come: kTerm or kTermOrClose.
+    bool expectsTerm() const { return expect <= kTermOrClose; }
+    // A term has just ended: kAfterName or kAfterTerm.
+    bool afterTerm() const { return static_cast<unsigned char>(expect - kAfterName) <= kAfterTerm - kAfterName; }
 
     // A term begins here: at depth one it is one more argument or element.
     void countTerm() {
-        if (levels.size() == 1) ++arity;
+        if (depth == 1) ++arity;
     }
 
     // A word: a name (which may take arguments) or a value.
     TermStep word(bool name) {
-        if (atTop() && expect == kAfterName) return TermStep::doneBefore;
-        if (expect != kTerm && expect != kTermOrClose) return TermStep::error;
+        if (!expectsTerm()) return other();
         countTerm();
         expect = name ? kAfterName : kAfterTerm;
-        if (atTop() && !name) return TermStep::done;
-        return TermStep::more;
+        return !name && atTop() ? TermStep::done : TermStep::more;
     }
 
     // A "-" directly before "(".
     TermStep minus() {
-        if (atTop() && expect == kAfterName) return TermStep::doneBefore;
-        if (expect != kTerm && expect != kTermOrClose) return TermStep::error;
+        if (!expectsTerm()) return other();
         countTerm();
         expect = kAfterMinus;
         return TermStep::more;
@@ -86,11 +120,11 @@ struct TermGrammar {
 
     TermStep openParen() {
         if (expect == kAfterName) {
-            levels.push_back(kArgs);  // the arguments of a name
+            if (!push(kArgs)) return TermStep::error;  // the arguments of a name
             expect = kTerm;
         } else if (expect == kTerm || expect == kTermOrClose || expect == kAfterMinus) {
             if (expect != kAfterMinus) countTerm();
-            levels.push_back(kTuple);
+            if (!push(kTuple)) return TermStep::error;
             expect = kTermOrClose;  // "()" is a tuple
         } else {
             return TermStep::error;
@@ -99,11 +133,9 @@ struct TermGrammar {
     }
 
     TermStep comma() {
-        if (atTop()) return expect == kAfterName ? TermStep::doneBefore : TermStep::error;
-        if (expect != kAfterName && expect != kAfterTerm) return TermStep::error;
-        unsigned char& level = levels.back();
-        if (level == kTuple) {
-            level = kTupleAfterComma;
+        if (atTop() || !afterTerm()) return other();
+        if (innermost() == kTuple) {
+            levels ^= kTuple ^ kTupleAfterComma;
             expect = kTermOrClose;  // only the first comma may end a tuple: "(t,)"
         } else {
             expect = kTerm;
@@ -112,11 +144,9 @@ struct TermGrammar {
     }
 
     TermStep closeParen() {
-        if (atTop()) return expect == kAfterName ? TermStep::doneBefore : TermStep::error;
-        unsigned char level = levels.back();
-        bool ok = expect == kAfterName || expect == kAfterTerm || (expect == kTermOrClose && level != kArgs);
-        if (!ok) return TermStep::error;
-        levels.pop_back();
+        if (atTop()) return other();
+        if (!afterTerm() && !(expect == kTermOrClose && innermost() != kArgs)) return TermStep::error;
+        pop();
         expect = kAfterTerm;
         return atTop() ? TermStep::done : TermStep::more;
     }

@@ -32,6 +32,7 @@ struct BlockCase {
     std::string filter;
     bool listing;
     size_t stop;  // offset of the returned name start
+    std::vector<size_t> selected = {};  // offsets of the selected names passed
 };
 
 TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
@@ -39,10 +40,14 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
         {"two clean blocks", atoms(10) + "\n", "sel", true, 117},
         {"line end", atoms(3) + "\n" + atoms(10), "sel", true, 26},
         {"carriage return", atoms(3) + "\r" + atoms(10), "sel", true, 26},
-        {"selected name", atoms(4) + "sel(a) " + atoms(10), "sel", true, 52},
+        {"selected name", atoms(4) + "sel(a) " + atoms(10), "sel", true, 124, {52}},
         {"selected name, query mode", atoms(4) + "sel(a) " + atoms(10), "sel", false, 124},
         {"first byte shared only", atoms(4) + "step(a) " + atoms(10), "sel", true, 125},
-        {"selected name without arguments", atoms(4) + "sel " + atoms(10), "sel", true, 52},
+        {"selected name without arguments", atoms(4) + "sel " + atoms(10), "sel", true, 121, {52}},
+        {"selected names, the last not passed", atoms(4) + "sel sel(a,b) " + atoms(4) + "sel\n" + atoms(5), "sel", true,
+         117,
+         {52, 56}},
+        {"selected number before a parenthesis", atoms(4) + "7(a) " + atoms(10), "7", true, 122, {52}},
         {"two arguments without comma", atoms(4) + "p(a b) " + atoms(10), "sel", true, 52},
         {"comma between atoms", atoms(4) + "p(a), q " + atoms(10), "sel", true, 52},
         {"nested atom", atoms(4) + "p(f(a)) " + atoms(10), "sel", true, 52},
@@ -54,9 +59,10 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
         {"atom across the block edge", atoms(4) + "edge(n12345,n67890) " + atoms(10), "sel", true, 189},
         {"blanks inside an atom", atoms(4) + "p (a ,b ) " + atoms(10), "sel", true, 179},
         {"zero byte between atoms", atoms(4) + std::string(1, '\0') + atoms(10), "sel", true, 118},
-        {"five first bytes", atoms(10), "a,b,c,d,e", true, 0},
+        {"nine first bytes", atoms(10), "a,b,c,d,e,f,g,i,j", true, 0},
+        {"eight first bytes", atoms(10), "a,b,c,d,e,f,g,i", true, 117},
         {"names next to each other", atoms(4) + "a b c d e f g h i j k l m n o p q r s t " + atoms(6), "sel", true, 118},
-        {"selected at one arity only", atoms(4) + "sel(a,b) " + atoms(10), "sel/1", true, 52},
+        {"selected at one arity only", atoms(4) + "sel(a,b) " + atoms(10), "sel/1", true, 126, {52}},
         {"negative number", atoms(4) + "p(-1) " + atoms(10), "sel", true, 52},
         {"classical negation", atoms(4) + "-p(a) " + atoms(10), "sel", true, 39},
         {"prime", atoms(4) + "p'(a) " + atoms(10), "sel", true, 52},
@@ -71,8 +77,12 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
             SCOPED_TRACE(std::string(c.name) + " / width " + std::to_string(static_cast<int>(width)));
             Filter filter = makeFilter(c.filter);
             const char* begin = c.text.data();  // std::string ends in the zero byte the scanner puts there
-            const char* stop = skipAtomBlocksWith(width, begin, begin + c.text.size(), filter, c.listing);
+            SelectedStarts selected;
+            const char* stop = skipAtomBlocksWith(width, begin, begin + c.text.size(), filter, c.listing, selected);
             EXPECT_EQ(static_cast<size_t>(stop - begin), c.stop);
+            std::vector<size_t> offsets;
+            for (size_t i = 0; i < selected.count; ++i) offsets.push_back(static_cast<size_t>(selected.at[i].start - begin));
+            EXPECT_EQ(offsets, c.selected);
         }
     }
 }
@@ -93,11 +103,16 @@ TEST(SkipAtomBlocks, VectorMasksAgreeWithBytewise) {
         Filter filter = makeFilter(filters[i % 4]);
         bool listing = i % 3 != 0;
         for (size_t start = 0; start < 64; start += 1 + random() % 8) {
-            const char* expected = skipAtomBlocksWith(BlockWidth::bytewise, begin + start, end, filter, listing);
+            SelectedStarts expectedSelected;
+            const char* expected =
+                skipAtomBlocksWith(BlockWidth::bytewise, begin + start, end, filter, listing, expectedSelected);
             for (BlockWidth width : {BlockWidth::vector16, BlockWidth::vector32}) {
                 if (!canUseBlockWidth(width)) continue;
                 SCOPED_TRACE(::testing::PrintToString(text) + " from " + std::to_string(start));
-                ASSERT_EQ(skipAtomBlocksWith(width, begin + start, end, filter, listing), expected);
+                SelectedStarts selected;
+                ASSERT_EQ(skipAtomBlocksWith(width, begin + start, end, filter, listing, selected), expected);
+                ASSERT_EQ(selected.count, expectedSelected.count);
+                for (size_t k = 0; k < selected.count; ++k) ASSERT_EQ(selected.at[k].start, expectedSelected.at[k].start);
             }
         }
     }
@@ -111,12 +126,13 @@ TEST(SkipAtomBlocks, VectorMasksAgreeWithBytewise) {
 TEST(SkipAtomBlocks, AgreesWithTheByteByBytePath) {
     std::mt19937 random(4242);
     const std::vector<std::string> clean = {"holds(n1,t2) ", "on(a,b) ", "x ", "step(12) ", "p(q,r,s) ",
-                                            "goal(n77,t3) ", "sel(a,b) "};
+                                            "goal(n77,t3) ", "sel(a,b) ", "sel ", "sel(a) ", "sel\t( a ,b\\) ",
+                                            "7(a) ", "7 "};
     const std::vector<std::string> odd = {"(1,2) ", "-(a,b) ", "7(a) ", "\"s t\"(x) ", "sel ", "q(-(1,2)) ",
                                           "a \\\" b ", "p (a) ", "p(a)(b) ", "#inf ", "f((a,),()) ", "p() ",
                                           "s(a,)", "?", "z:", "sel(f(x)) ", "p(\"a) sel(b\") ", "p(\"x, sel \") ",
                                           "\" sel \" "};
-    const char* filters[] = {"sel", "sel,/2", "x,q/1", "", "on,step,goal,holds"};
+    const char* filters[] = {"sel", "sel,/2", "x,q/1", "", "on,step,goal,holds", "sel/2,7,x,goal/0,p/3,h,o,q"};
     for (int i = 0; i < 300; ++i) {
         std::string input = "first\n";
         int lines = 1 + static_cast<int>(random() % 4);
@@ -129,7 +145,7 @@ TEST(SkipAtomBlocks, AgreesWithTheByteByBytePath) {
             input += "\n";
         }
         input += "SATISFIABLE\n";
-        std::string filter = filters[i % 5];
+        std::string filter = filters[i % 6];
         Filter f = makeFilter(filter);
         for (size_t blockSize : kBlockSizes) {
             SCOPED_TRACE("input " + input + " filter " + filter + " block " + std::to_string(blockSize));

@@ -210,9 +210,10 @@ TEST(AnswerFilter, BlockAndTokenReadingAgreeOnLongLines) {
     }
 }
 
-// The skim's ways over an atom (the compact loop, the token-by-token check in
-// the buffer, the 64-byte step) against the token parser, which does nearly
-// all the work when every read is one byte.
+// The skim's ways over an atom (the usual tokens straight from their first
+// byte, the others through the general tokenizer, the 64-byte step) against
+// the token parser, which does nearly all the work when every read is one
+// byte.
 TEST(AnswerFilter, SkimAndTokenReadingAgreeOnTerms) {
     Draw d(20261215);
     for (int i = 0; i < 3000; ++i) {
@@ -257,8 +258,8 @@ TEST(AnswerFilter, SkimEndsWordsOfEveryLength) {
 }
 
 // Strings with escapes, escaped line ends, byte 0, #inf and #sup and their
-// look-alikes in later answer sets: the skim's compact loop must take each
-// term as the token parser does, or leave it to it.
+// look-alikes in later answer sets: the skim must take each term as the
+// token parser does, or leave it to it.
 TEST(AnswerFilter, SkimTakesEscapesAndInfAsTheTokenParserDoes) {
     using namespace std::string_literals;
     const std::vector<std::string> lines = {

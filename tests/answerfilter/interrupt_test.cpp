@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "filter.h"
+#include "reader.h"
 #include "run_program.h"
 
 namespace {
@@ -233,7 +235,18 @@ const std::vector<InterruptCase> kCases = {
     {"a cut status word adds no answer set", Writer::kHangs, "p(1)\nSATIS", "", {kKill}, "p", "p(1). \n", "", 130},
     {"a cut model line of the full output", Writer::kHangs, "clasp version 3\nAnswer: 1\np(1)\nAnswer: 2\np(2", "",
      {kKill}, "p", "p(1). \n", "", 130},
+    // A carriage return ends the line: the stop cuts nothing, in every mode.
     {"a stop right after a carriage return", Writer::kHangs, "p(1) q\r", "", {kKill}, "p,q", "p(1). q. \n", "", 130},
+    {"a stop after a carriage return, streamed", Writer::kHangs, "p(1) q\r", "", {kKill}, "p,q", "p(1). q. \n", "",
+     130, "--stream"},
+    {"a stop after a carriage return, last", Writer::kHangs, "p(1)\np(2) q\r", "", {kKill}, "p,q", "p(2). q. \n",
+     "", 130, "--last"},
+    {"a stop after a carriage return, optimal", Writer::kHangs, "p(1)\nOptimization: 3\np(2)\nOptimization: 2\r",
+     "", {kKill}, "p", "p(2). \n", "", 130, "--optimal"},
+    {"a stop after a carriage return, query", Writer::kHangs, "? q ?\np(1) q\nSATISFIABLE\r", "", {kKill}, "p",
+     "q.\n", "", 130},
+    {"a stop after a carriage return, full output", Writer::kHangs, "clasp version 3\nAnswer: 1\np(1) q\r", "",
+     {kKill}, "p", "p(1). \n", "", 130},
     {"a query is answered from what was read", Writer::kHangs, "? p(2) ?\np(1) p(2)\nSATISFIABLE\n", "",
      {kCtrlC, kCtrlC}, "p", "p(2).\n", "", 130},
     {"a hangup stops as kill does", Writer::kHangs, "p(1) q\np(2) q\nSATISFIABLE\n", "", {kHangUp}, "p",
@@ -261,6 +274,56 @@ TEST(Interrupt, ProcessTree) {
         EXPECT_EQ(outcome.out, c.out);
         EXPECT_EQ(outcome.err, c.err);
         EXPECT_EQ(outcome.status, c.status);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// In a child: input through a pipe that stays open, a SIGTERM sent by the
+// reader itself once it has taken every byte and would wait, and the run.
+// Exits 0 when the report is out and no syntax error was found, 4 otherwise.
+[[noreturn]] void stopAfter(const std::string& input, const std::string& out, bool syntaxError) {
+    int fds[2];
+    if (pipe(fds) != 0 || write(fds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) _exit(5);
+    if (!catchInterrupts(fds[0])) _exit(5);
+    Reader reader = fdReader(fds[0], kDefaultBlockSize);
+    reader.beforeWait = [](void*, bool wait) {
+        if (wait) kill(getpid(), SIGTERM);
+        return true;
+    };
+    FilterResult result = runAnswerFilter(reader, "p,q");
+    bool ok = result.out.view() == out && result.syntaxError == syntaxError;
+    if (!ok) std::fprintf(stderr, "out %s syntax error %d\n", std::string(result.out.view()).c_str(), result.syntaxError);
+    _exit(ok ? 0 : 4);
+}
+
+// The stop's cut-line rule acts on a line that a stop cut: the input then
+// ends with a "(" that leaves the cut atom open, a syntax error that the
+// program does not report. A line ended by a carriage return is not cut,
+// so the stop adds nothing there, not even that hidden error.
+TEST(Interrupt, StopAfterALineEndCutsNothing) {
+    struct StopCase {
+        const char* name;
+        std::string input;
+        std::string out;
+        bool syntaxError;
+    };
+    const StopCase cases[] = {
+        {"line feed", "p(1) q\n", "p(1). q. \n", false},
+        {"carriage return", "p(1) q\r", "p(1). q. \n", false},
+        {"cut after a word", "p(1) q", "p(1). \n", true},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) stopAfter(c.input, c.out, c.syntaxError);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 }
 
