@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "filter.h"
+#include "interrupts.h"
 #include "reader.h"
 #include "run_program.h"
 
@@ -288,8 +289,8 @@ namespace {
     int fds[2];
     if (pipe(fds) != 0 || write(fds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) _exit(5);
     if (!catchInterrupts(fds[0])) _exit(5);
-    Reader reader = fdReader(fds[0], kDefaultBlockSize);
-    reader.beforeWait = [](void*, bool wait) {
+    Reader reader = stoppableReader(fds[0], kDefaultBlockSize);
+    reader.hooks.beforeRead = [](void*, bool wait) {
         if (wait) kill(getpid(), SIGTERM);
         return true;
     };
