@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "prefetch.h"
 
@@ -51,19 +52,56 @@ struct StringTableAccess {
         return keyedHash(table.hashKey, std::string_view(text, size));
     }
 
-    // Doubles the index.
+    static size_t homeOf(const StringTable& table, const IndexSlot& slot, size_t mask) {
+        uint64_t word = uint64_t{slot.keyHigh} << 32 | slot.keyLow;
+        return static_cast<size_t>(hashOfKey(table, word, (slot.entry & kLongKey) != 0)) & mask;
+    }
+
+    // Puts an entry that the index does not hold into the first empty slot
+    // from its home.
+    static void place(StringTable& table, const IndexSlot& entry) {
+        size_t mask = table.index.size() - 1;
+        size_t slot = homeOf(table, entry, mask);
+        while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
+        table.index[slot] = entry;
+    }
+
+    // Doubles the index where it lies: its block grows (by remapping, once
+    // large), so that the old and the doubled index never coexist, which
+    // was the peak of memory on files of many distinct texts.
+    //
+    // An entry's home stays, or moves up by the old size. The run of
+    // entries from slot 0 up to the first empty slot may have come round
+    // from the end: it is taken out first. Then the slots behind that empty
+    // one are taken in ascending order, each entry out of its slot and put
+    // in again. An entry there has its home between the empty slot and
+    // itself; when the home stays, the entry lands at or below the slot it
+    // left, where every entry has moved already; when it moves up, it lands
+    // among the new slots, which hold only entries put in anew, or comes
+    // round into the slots emptied first (no more entries come round than
+    // came round before, since those that move up are some of those that
+    // did). So no entry lands in front of one still to move, whose leaving
+    // would break its probe run. The entries taken out first go in last.
     static void growIndex(StringTable& table) {
         size_t oldSize = table.index.size();
-        PageArray<IndexSlot> old = std::move(table.index);
-        table.index.assignZeroed(oldSize == 0 ? 1024 : oldSize * 2);
-        size_t mask = table.index.size() - 1;
-        for (size_t i = 0; i < oldSize; ++i) {
-            if (old[i].entry == 0) continue;
-            uint64_t word = uint64_t{old[i].keyHigh} << 32 | old[i].keyLow;
-            size_t slot = static_cast<size_t>(hashOfKey(table, word, (old[i].entry & kLongKey) != 0)) & mask;
-            while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
-            table.index[slot] = old[i];
+        if (oldSize == 0) {
+            table.index.assignZeroed(1024);
+            return;
         }
+        std::vector<IndexSlot> cameRound;
+        size_t firstEmpty = 0;
+        for (; table.index[firstEmpty].entry != 0; ++firstEmpty) {
+            cameRound.push_back(table.index[firstEmpty]);
+            table.index[firstEmpty] = IndexSlot{};
+        }
+        table.index.growZeroed(2 * oldSize);
+        for (size_t slot = firstEmpty + 1; slot < oldSize; ++slot) {
+            IndexSlot entry = table.index[slot];
+            if (entry.entry == 0) continue;
+            table.index[slot] = IndexSlot{};
+            place(table, entry);
+        }
+        for (const IndexSlot& entry : cameRound) place(table, entry);
     }
 };
 
@@ -111,6 +149,12 @@ uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) 
 }
 
 void dropIndex(StringTable& table) { table.index = PageArray<IndexSlot>(); }
+
+StringTable tableWithHashKey(HashKey key) {
+    StringTable table;
+    table.hashKey = key;
+    return table;
+}
 
 size_t readableBehind(const StringTable& table, uint32_t id) {
     return table.bytes.room - table.starts[id + 1];

@@ -47,6 +47,7 @@ class StringTable {
     friend void prefetchCopy(const StringTable& table, uint32_t id);
     friend uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash);
     friend void dropIndex(StringTable& table);
+    friend StringTable tableWithHashKey(HashKey key);
     friend struct StringTableAccess;  // the index growth in string_table.cpp
 };
 
@@ -123,3 +124,7 @@ inline uint32_t intern(StringTable& table, std::string_view text) {
 
 // Frees the index: texts stay readable by id, but nothing can be interned.
 void dropIndex(StringTable& table);
+
+// An empty table that hashes with key (for tests that place texts in the
+// index on purpose; the program always draws its key).
+StringTable tableWithHashKey(HashKey key);
