@@ -64,7 +64,12 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, size_t depth, TextL
             // keep the rule of the key (prefixKey) for the order among them.
             depth += 8;
             bool goesOn = false;
+            // The texts lie at random places: their offsets are loaded a
+            // little ahead, and their bytes half as far ahead.
+            constexpr size_t kOffsetsAhead = 16, kBytesAhead = 8;
             for (size_t i = 0; i < count; ++i) {
+                if (i + kOffsetsAhead < count) prefetchOffsets(less.table, keyed[i + kOffsetsAhead].id);
+                if (i + kBytesAhead < count) prefetchCopy(less.table, keyed[i + kBytesAhead].id);
                 std::string_view text = textOf(less.table, keyed[i].id);
                 goesOn = goesOn || text.size() > depth;
                 keyed[i].prefix = prefixKey(text.substr(std::min(depth, text.size())));
