@@ -328,6 +328,10 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
     if (batch.atoms.size() == kBatchAtoms) storeBatch(store);
 }
 
+bool readsArguments(RelationStore& store, std::string_view name) {
+    return lookUpName(*store.intake, name) != nullptr;
+}
+
 void finishAtoms(RelationStore& store) {
     storeBatch(store);
     dropIndex(store.texts);
