@@ -7,6 +7,7 @@
 
 #include "keyed_hash.h"
 #include "numeric_value.h"
+#include "prefetch.h"
 
 // A name that atoms may carry and that the output can see: through its own
 // relation, or through the type domains that its arguments fill.
@@ -54,7 +55,7 @@ struct AtomIntake {
     std::string lastName;
     const NameEntry* last = nullptr;
     bool lastValid = false;
-    std::vector<uint32_t> ids;  // the ids of the atom being stored
+    std::vector<uint32_t> ids;  // the ids of the batch's arguments, or of a long atom
     Batch batch;
 };
 
@@ -149,6 +150,11 @@ bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
     if ((list.seen[word] & bit) != 0) return true;
     list.seen[word] |= bit;
     return false;
+}
+
+// Starts loading the bitmap word of id in list, where it has a bitmap.
+void prefetchSeen(const TupleList& list, uint32_t id) {
+    if (id / 64 < list.seen.size()) prefetchLine(list.seen.data() + id / 64);
 }
 
 void appendTuple(TupleList& list, std::span<const uint32_t> tuple, size_t texts) {
@@ -252,15 +258,22 @@ void storeBatch(RelationStore& store) {
         prefetchOffsets(store.texts, arg.copy);
     }
     for (const PendingArg& arg : batch.args) prefetchCopy(store.texts, arg.copy);
+    // All ids first, then the tuples: the bitmaps of the lists of 1-tuples
+    // (holdsSingle) are read at random places too, and are loaded for the
+    // whole batch before any tuple is appended.
+    ids.clear();
+    for (const PendingArg& arg : batch.args)
+        ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId);
     for (const PendingAtom& atom : batch.atoms) {
-        ids.clear();
-        for (size_t a = atom.firstArg; a < atom.firstArg + atom.argCount; ++a) {
-            const PendingArg& arg = batch.args[a];
-            ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash)
-                                   : kNoId);
+        const NameEntry& entry = *atom.entry;
+        if (entry.ownKept && atom.argCount == 1) prefetchSeen(store.relations[entry.relation].tuples, ids[atom.firstArg]);
+        size_t positions = std::min(entry.keptDomains.size(), atom.argCount);
+        for (size_t i = 0; i < positions; ++i) {
+            if (entry.keptDomains[i] != kNoId) prefetchSeen(store.relations[entry.keptDomains[i]].tuples, ids[atom.firstArg + i]);
         }
-        appendAtom(store, *atom.entry, ids);
     }
+    for (const PendingAtom& atom : batch.atoms)
+        appendAtom(store, *atom.entry, std::span<const uint32_t>(ids.data() + atom.firstArg, atom.argCount));
     batch.text.clear();
     batch.args.clear();
     batch.atoms.clear();
