@@ -71,10 +71,9 @@ TEST(StringTable, RunsThatComeRoundSurviveTheGrowth) {
     }
 }
 
-// The prefetch of a long text's stored copy guesses the copy from the index:
-// it must name the very text for every interned long text (else the batch
-// waits for memory again, with no output to show it), and nothing for a
-// short text or one not stored.
+// The prefetch of a text's stored copy guesses the copy from the index: it
+// must name the very text for every interned text (else the batch waits for
+// memory again, with no output to show it), and nothing for one not stored.
 TEST(StringTable, CopyOfNamesTheStoredText) {
     StringTable table;
     std::map<std::string, uint32_t> ids;
@@ -85,7 +84,7 @@ TEST(StringTable, CopyOfNamesTheStoredText) {
     for (const auto& [text, id] : ids) {
         SCOPED_TRACE(text);
         uint32_t copy = copyOf(table, text, hashText(table, text));
-        EXPECT_EQ(copy, text.size() > 7 ? id : kNoId);
+        EXPECT_EQ(copy, id);
         prefetchOffsets(table, copy);
         prefetchCopy(table, copy);
     }
