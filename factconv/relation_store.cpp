@@ -264,7 +264,10 @@ void storeBatch(RelationStore& store) {
     ids.clear();
     for (const PendingArg& arg : batch.args)
         ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId);
+    // Bitmaps of fewer texts than this stay in the cache anyway.
+    constexpr size_t kSeenInCache = size_t{1} << 18;
     for (const PendingAtom& atom : batch.atoms) {
+        if (textCount(store.texts) < kSeenInCache) break;
         const NameEntry& entry = *atom.entry;
         if (entry.ownKept && atom.argCount == 1) prefetchSeen(store.relations[entry.relation].tuples, ids[atom.firstArg]);
         size_t positions = std::min(entry.keptDomains.size(), atom.argCount);
