@@ -7,11 +7,13 @@
 // (all of it is dropped, its head too). So a statement is kept in the
 // buffer from its first byte to its full stop, its atoms as offsets into
 // it; between statements only the token being matched is kept, so a long
-// comment or directive there costs no memory.
+// comment or directive there costs no memory. The argument texts of the
+// statement are views into the buffer, handed to the store as they are.
 #include "fact_scanner.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -19,12 +21,6 @@
 
 #include "byte_class.h"
 #include "page_array.h"
-
-// Offsets of one argument text from mark.
-struct ArgSpan {
-    size_t begin;
-    size_t end;
-};
 
 // One complete atom of the statement in progress, in offsets from mark. A
 // pool gives one per alternative, all with the same name and end.
@@ -59,8 +55,15 @@ struct Scanner {
     bool weak = false;  // it holds ":~", whose weight follows the full stop
     bool compound = false;  // one of its atoms has a nested term or tuple
     std::vector<StatementAtom> atoms;
-    std::vector<ArgSpan> args;
-    std::vector<std::string_view> views;  // one atom's texts, for addAtom
+    // The argument texts of the statement's atoms, in the buffer: they move
+    // with its bytes (rebaseArgs). Views rather than offsets, so that an
+    // atom's arguments go to addAtom as they lie, without a copy: one huge
+    // atom holds 16 bytes for each argument, not twice that.
+    PageArray<std::string_view> args;
+    // The arguments of the atom being read are not held: it is long, and
+    // nothing sees its name (see scanArgs).
+    bool argsUnread = false;
+    RelationStore* store = nullptr;
     ScanSummary summary;
 };
 
@@ -107,6 +110,17 @@ uint64_t countLineEnds(const char* bytes, size_t size) {
     return count;
 }
 
+// The bytes of the buffer moved: those that lay at `before`, less the first
+// `dropped`, now lie at its start. The argument texts follow them (all lie
+// behind mark, so none was dropped).
+void rebaseArgs(Scanner& s, uintptr_t before, size_t dropped) {
+    const char* bytes = s.buffer.data();
+    for (std::string_view& arg : s.args) {
+        size_t at = static_cast<size_t>(reinterpret_cast<uintptr_t>(arg.data()) - before) - dropped;
+        arg = std::string_view(bytes + at, arg.size());
+    }
+}
+
 // Reads one more block behind end, keeping the bytes from mark on; earlier
 // bytes are dropped (their line ends counted) and the buffer grows only
 // when the kept bytes fill it. Returns false at the end of the input or on
@@ -115,9 +129,12 @@ bool refill(Scanner& s) {
     if (s.atEof) return false;
     size_t block = s.reader.blockSize;
     char* bytes = s.buffer.data();
+    auto before = reinterpret_cast<uintptr_t>(bytes);
+    size_t dropped = 0;
     if (s.mark > 0 && s.buffer.room - s.end - 1 < block) {
         s.linesBefore += countLineEnds(bytes, s.mark);
         std::memmove(bytes, bytes + s.mark, s.end - s.mark);
+        dropped = s.mark;
         s.pos -= s.mark;
         s.end -= s.mark;
         s.base += s.mark;
@@ -132,6 +149,8 @@ bool refill(Scanner& s) {
         return false;
     }
     bytes = s.buffer.data();
+    if (!s.args.empty() && (dropped > 0 || reinterpret_cast<uintptr_t>(bytes) != before))
+        rebaseArgs(s, before, dropped);
     long n = readBlock(s.reader, bytes + s.end);
     if (n <= 0) {
         if (n < 0) s.summary.status = ScanStatus::readFailed;
@@ -266,7 +285,7 @@ void skipGaps(Scanner& s) {
 // Nothing of a rule is stored, so once a statement is known to be one its
 // atoms are no longer held: a long rule costs no memory beyond its text.
 void addArg(Scanner& s, size_t start) {
-    if (!s.rule) s.args.push_back({start, s.pos - s.mark});
+    if (!s.rule && !s.argsUnread) s.args.push_back(std::string_view(s.buffer.data() + s.mark + start, s.pos - s.mark - start));
 }
 
 void markRule(Scanner& s) {
@@ -327,13 +346,11 @@ void endStatement(Scanner& s, RelationStore& store) {
         for (const StatementAtom& atom : s.atoms) {
             if (atom.compound) continue;
             capitalise(text + atom.begin, atom.nameEnd - atom.begin);
-            s.views.clear();
-            for (size_t i = atom.firstArg; i < atom.lastArg; ++i) {
-                const ArgSpan& arg = s.args[i];
-                capitalise(text + arg.begin, arg.end - arg.begin);
-                s.views.emplace_back(text + arg.begin, arg.end - arg.begin);
-            }
-            addAtom(store, std::string_view(text + atom.begin, atom.nameEnd - atom.begin), s.views);
+            // The views lie in the scanner's own buffer, which may be written.
+            for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
+                capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
+            addAtom(store, std::string_view(text + atom.begin, atom.nameEnd - atom.begin),
+                    std::span<const std::string_view>(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg));
         }
     }
     s.atoms.clear();
@@ -368,6 +385,24 @@ void noteOpenAtom(Scanner& s, size_t begin) {
     s.summary.openAtomBytes = s.end - at;
 }
 
+// An atom of this many arguments asks the store whether they are read at
+// all: those of a name that nothing sees are dropped, and the rest of the
+// atom costs no memory beyond its bytes. Most atoms never get here.
+inline constexpr size_t kArgsBeforeAsking = 4096;
+
+// The atom from begin, of the name up to nameEnd, has kArgsBeforeAsking
+// arguments so far: when the store reads none of them, they are dropped
+// (its alternatives so far keep their place, without arguments) and no more
+// are held until the atom ends.
+void dropUnreadArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore) {
+    std::string name(s.buffer.data() + s.mark + begin, nameEnd - begin);
+    capitalise(name.data(), name.size());
+    if (readsArguments(*s.store, name)) return;
+    s.argsUnread = true;
+    s.args.truncate(argsBefore);
+    for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].firstArg = s.atoms[i].lastArg = argsBefore;
+}
+
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
 // at the top level ends one alternative argument list of a pool.
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
@@ -376,6 +411,7 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t firstArg = argsBefore;
     size_t depth = 0;
     bool compound = false;
+    s.argsUnread = false;
     auto endAlternative = [&] {
         if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
         s.compound = s.compound || compound;
@@ -383,6 +419,10 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
         compound = false;
     };
     for (;;) {
+        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread) {
+            dropUnreadArgs(s, begin, nameEnd, atomsBefore, argsBefore);
+            firstArg = std::min(firstArg, s.args.size());
+        }
         const char* bytes = s.buffer.data();
         size_t p = s.pos;
         while (!kArgsStart[static_cast<unsigned char>(bytes[p])]) ++p;
@@ -396,7 +436,7 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
                     // An atom open at the end is dropped, its alternatives too.
                     noteOpenAtom(s, begin);
                     s.atoms.resize(atomsBefore);
-                    s.args.resize(argsBefore);
+                    s.args.truncate(argsBefore);
                     return;
                 }
                 break;
@@ -513,6 +553,7 @@ ScannerPtr makeScanner(Reader reader) {
 }
 
 ScanSummary yylex(Scanner& s, RelationStore& store) {
+    s.store = &store;
     for (;;) {
         const char* bytes = s.buffer.data();
         size_t p = s.pos;

@@ -11,7 +11,7 @@
 namespace {
 
 // From this size on a block is mapped; below it malloc wastes less.
-constexpr size_t kMapped = size_t{1} << 16;
+constexpr size_t kMapped = kMappedBlock;
 constexpr size_t kPage = 4096;
 // From this size on a block sits on 2 MiB pages where the system offers
 // them: a first touch then costs one fault per 2 MiB instead of 512, and

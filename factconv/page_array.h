@@ -4,10 +4,15 @@
 // memory. The relation store keeps nearly everything it holds in these.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+
+// From this size on a block is mapped from the system (and so grown with
+// zeroed pages); below it, it comes from malloc.
+inline constexpr size_t kMappedBlock = size_t{1} << 16;
 
 // Grows block (capacity bytes, of which the first used hold data) to wanted
 // bytes; returns it, moved or not, with the used bytes kept. Throws
@@ -78,6 +83,23 @@ struct PageArray {
         reserve(count + n);
         if (n > 0) std::memcpy(ptr + count, first, n * sizeof(T));
         count += n;
+    }
+    // Grows to n elements (n >= size()), the new ones zero. The pages that a
+    // mapped block gains come zeroed from the system and are left untouched,
+    // so that what is never written never takes memory.
+    void growZeroed(size_t n) {
+        size_t had = room;
+        reserve(n);
+        // Old bytes may lie behind the size up to the old capacity; a block
+        // from malloc holds them anywhere.
+        size_t dirtyEnd = count;
+        if (room * sizeof(T) < kMappedBlock) {
+            dirtyEnd = n;
+        } else if (had * sizeof(T) >= kMappedBlock) {
+            dirtyEnd = std::min(had, n);
+        }
+        if (dirtyEnd > count) std::memset(static_cast<void*>(ptr + count), 0, (dirtyEnd - count) * sizeof(T));
+        count = n;
     }
     // Shrinks to n elements (n <= size()); the capacity stays.
     void truncate(size_t n) { count = n; }

@@ -2,11 +2,13 @@
 #include "relation_store.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <vector>
 
 #include "keyed_hash.h"
 #include "numeric_value.h"
+#include "prefetch.h"
 
 // A name that atoms may carry and that the output can see: through its own
 // relation, or through the type domains that its arguments fill.
@@ -21,9 +23,14 @@ struct NameEntry {
 };
 
 // Atoms whose texts wait to be interned. Those lookups land at random
-// places of a large index; one at a time each would wait for memory on its
-// own, so a batch is hashed and its slots prefetched first, and stored after.
+// places of a large index, and each found slot names a stored text to
+// compare with, behind its offsets: three loads in a row that each wait for
+// memory. So the atoms go in batches, and each batch passes three steps, one
+// each time a later batch fills: its slots are loaded (as its atoms come),
+// then the offsets of the texts its slots name, then those texts' bytes,
+// and only then is it stored. Each load has a batch's time to arrive.
 inline constexpr size_t kBatchAtoms = 64;
+inline constexpr size_t kBatchesInFlight = 3;
 
 struct PendingArg {
     size_t begin;    // in Batch::text
@@ -54,8 +61,11 @@ struct AtomIntake {
     std::string lastName;
     const NameEntry* last = nullptr;
     bool lastValid = false;
-    std::vector<uint32_t> ids;  // the ids of the atom being stored
-    Batch batch;
+    std::vector<uint32_t> ids;  // the ids of the batch's arguments, or of a long atom
+    // Batch `filled % kBatchesInFlight` is filling; the two before it (by
+    // number) wait in their steps.
+    std::array<Batch, kBatchesInFlight> batches;
+    size_t filled = 0;
 };
 
 RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {}
@@ -151,6 +161,11 @@ bool holdsSingle(TupleList& list, uint32_t id, size_t texts) {
     return false;
 }
 
+// Starts loading the bitmap word of id in list, where it has a bitmap.
+void prefetchSeen(const TupleList& list, uint32_t id) {
+    if (id / 64 < list.seen.size()) prefetchLine(list.seen.data() + id / 64);
+}
+
 void appendTuple(TupleList& list, std::span<const uint32_t> tuple, size_t texts) {
     if (tuple.size() == 1 && list.count > 0 && list.arity == 1 && list.ends.empty() &&
         holdsSingle(list, tuple[0], texts))
@@ -239,31 +254,66 @@ void appendAtom(RelationStore& store, const NameEntry& entry, std::span<const ui
     }
 }
 
-// Interns the kept texts of the batch and appends the tuples, in the order
-// the atoms came.
-void storeBatch(RelationStore& store) {
-    AtomIntake& intake = *store.intake;
-    Batch& batch = intake.batch;
-    std::vector<uint32_t>& ids = intake.ids;
-    // The slots have arrived by now; the stored copies of long texts are
-    // loaded for the whole batch before any is compared.
+// The first step of a full batch, its slots having arrived: the stored
+// copies that its texts will be compared with, and the load of their offsets.
+void loadOffsets(RelationStore& store, Batch& batch) {
     for (PendingArg& arg : batch.args) {
         arg.copy = arg.kept ? copyOf(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId;
         prefetchOffsets(store.texts, arg.copy);
     }
+}
+
+// The second step: the offsets having arrived, the load of the copies.
+void loadCopies(RelationStore& store, const Batch& batch) {
     for (const PendingArg& arg : batch.args) prefetchCopy(store.texts, arg.copy);
+}
+
+// Interns the kept texts of the batch and appends the tuples, in the order
+// the atoms came, and empties the batch.
+void storeBatch(RelationStore& store, Batch& batch) {
+    AtomIntake& intake = *store.intake;
+    std::vector<uint32_t>& ids = intake.ids;
+    // All ids first, then the tuples: the bitmaps of the lists of 1-tuples
+    // (holdsSingle) are read at random places too, and are loaded for the
+    // whole batch before any tuple is appended.
+    ids.clear();
+    for (const PendingArg& arg : batch.args)
+        ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId);
+    // Bitmaps of fewer texts than this stay in the cache anyway.
+    constexpr size_t kSeenInCache = size_t{1} << 18;
     for (const PendingAtom& atom : batch.atoms) {
-        ids.clear();
-        for (size_t a = atom.firstArg; a < atom.firstArg + atom.argCount; ++a) {
-            const PendingArg& arg = batch.args[a];
-            ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash)
-                                   : kNoId);
+        if (textCount(store.texts) < kSeenInCache) break;
+        const NameEntry& entry = *atom.entry;
+        if (entry.ownKept && atom.argCount == 1) prefetchSeen(store.relations[entry.relation].tuples, ids[atom.firstArg]);
+        size_t positions = std::min(entry.keptDomains.size(), atom.argCount);
+        for (size_t i = 0; i < positions; ++i) {
+            if (entry.keptDomains[i] != kNoId) prefetchSeen(store.relations[entry.keptDomains[i]].tuples, ids[atom.firstArg + i]);
         }
-        appendAtom(store, *atom.entry, ids);
     }
+    for (const PendingAtom& atom : batch.atoms)
+        appendAtom(store, *atom.entry, std::span<const uint32_t>(ids.data() + atom.firstArg, atom.argCount));
     batch.text.clear();
     batch.args.clear();
     batch.atoms.clear();
+}
+
+// The filling batch is full: every batch in flight takes its next step,
+// and the next batch starts, in the place of the one stored.
+void advanceBatches(RelationStore& store) {
+    AtomIntake& intake = *store.intake;
+    size_t n = intake.filled;
+    loadOffsets(store, intake.batches[n % kBatchesInFlight]);
+    if (n >= 1) loadCopies(store, intake.batches[(n - 1) % kBatchesInFlight]);
+    if (n >= 2) storeBatch(store, intake.batches[(n - 2) % kBatchesInFlight]);
+    intake.filled = n + 1;
+}
+
+// Stores every batch in flight, the oldest first.
+void storeAllBatches(RelationStore& store) {
+    AtomIntake& intake = *store.intake;
+    size_t n = intake.filled;
+    for (size_t k = n >= 2 ? n - 2 : 0; k <= n; ++k) storeBatch(store, intake.batches[k % kBatchesInFlight]);
+    intake.filled = 0;
 }
 
 // An atom of more arguments than this skips the batch: a batch holds some
@@ -274,7 +324,7 @@ inline constexpr size_t kLongAtom = 4096;
 
 [[gnu::noinline]] void storeLongAtom(RelationStore& store, const NameEntry& entry,
                                      std::span<const std::string_view> args) {
-    storeBatch(store);  // the atoms before it keep their order
+    storeAllBatches(store);  // the atoms before it keep their order
     std::vector<uint32_t>& ids = store.intake->ids;
     ids.clear();
     ids.reserve(args.size());
@@ -313,7 +363,7 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
         storeLongAtom(store, *entry, args);
         return;
     }
-    Batch& batch = intake.batch;
+    Batch& batch = intake.batches[intake.filled % kBatchesInFlight];
     batch.atoms.push_back({entry, batch.args.size(), args.size()});
     for (size_t i = 0; i < args.size(); ++i) {
         bool kept = entry->ownKept || (i < entry->keptDomains.size() && entry->keptDomains[i] != kNoId);
@@ -325,11 +375,15 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
         batch.args.push_back({batch.text.size(), args[i].size(), hash, kept, kNoId});
         batch.text.append(args[i]);
     }
-    if (batch.atoms.size() == kBatchAtoms) storeBatch(store);
+    if (batch.atoms.size() == kBatchAtoms) advanceBatches(store);
+}
+
+bool readsArguments(RelationStore& store, std::string_view name) {
+    return lookUpName(*store.intake, name) != nullptr;
 }
 
 void finishAtoms(RelationStore& store) {
-    storeBatch(store);
+    storeAllBatches(store);
     dropIndex(store.texts);
     for (Relation& relation : store.relations) std::vector<uint64_t>().swap(relation.tuples.seen);
 }

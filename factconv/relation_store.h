@@ -77,6 +77,11 @@ RelationStore makeStore(const Declarations& decl);
 // (positions beyond the declared types add nothing).
 void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args);
 
+// Whether addAtom reads the arguments of atoms of name (as stored:
+// capitalised). An atom of a name that nothing sees may be handed over
+// without them, or not at all.
+bool readsArguments(RelationStore& store, std::string_view name);
+
 // Ends the adding of atoms and frees what only adding needed.
 void finishAtoms(RelationStore& store);
 

@@ -12,13 +12,14 @@
 
 inline constexpr uint32_t kNoId = UINT32_MAX;
 
-// One slot of the index, 12 bytes. A text of up to kShortText bytes is its
-// own key (its bytes and its length), so finding it needs only the slot; a
-// longer one keys on its hash and is compared in full.
+// One slot of the index, 8 bytes: 32 bits of the text's hash and its id.
+// A matching tag is checked against the stored text, whose loads the
+// batched lookups start early (copyOf). Slots of 12 bytes that held short
+// texts whole saved that check, but the index was the largest part of the
+// memory on files of many distinct texts.
 struct IndexSlot {
-    uint32_t keyLow;
-    uint32_t keyHigh;
-    uint32_t entry;  // 0 for an empty slot, else id + 1, kLongKey set for a hashed key
+    uint32_t tag;
+    uint32_t entry;  // 0 for an empty slot, else id + 1
 };
 
 // The members are private: how texts lie in memory (and the readable bytes
@@ -47,6 +48,7 @@ class StringTable {
     friend void prefetchCopy(const StringTable& table, uint32_t id);
     friend uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash);
     friend void dropIndex(StringTable& table);
+    friend StringTable tableWithHashKey(HashKey key);
     friend struct StringTableAccess;  // the index growth in string_table.cpp
 };
 
@@ -95,12 +97,12 @@ inline uint64_t hashText(const StringTable& table, std::string_view text) {
 // that a batch of lookups waits for memory once rather than once each.
 void prefetchText(const StringTable& table, uint64_t hash);
 
-// A longer text is compared with its stored copy, which lies at random in
-// a large arena: behind its offsets, then its bytes, two loads that each
-// wait for memory. For a batch of texts whose slots were prefetched, these
-// load the copies in three passes over the batch: copyOf guesses from the
-// slot which copy the text will be compared with (kNoId: none, or a short
-// text), prefetchOffsets and then prefetchCopy load what that copy needs.
+// A text whose tag matches a slot's is compared with its stored copy, which
+// lies at random in a large arena: behind its offsets, then its bytes, two
+// loads that each wait for memory. For a batch of texts whose slots were
+// prefetched, these load the copies in three passes over the batch: copyOf
+// guesses from the slot which copy the text will be compared with (kNoId:
+// none), prefetchOffsets and then prefetchCopy load what that copy needs.
 // They only warm the cache: a wrong guess costs time, not correctness.
 uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash);
 // Inline: the writer also calls them for every element, a little ahead.
@@ -123,3 +125,7 @@ inline uint32_t intern(StringTable& table, std::string_view text) {
 
 // Frees the index: texts stay readable by id, but nothing can be interned.
 void dropIndex(StringTable& table);
+
+// An empty table that hashes with key (for tests that place texts in the
+// index on purpose; the program always draws its key).
+StringTable tableWithHashKey(HashKey key);

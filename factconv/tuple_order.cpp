@@ -43,19 +43,43 @@ void insertionSort(Keyed* keyed, size_t count, TextLess less) {
     }
 }
 
-// Sorts by the prefix bytes from `byte` on, the bytes before it being equal
+// Sorts by the key bytes from `byte` on, the bytes before it being equal
 // within keyed: one in-place pass deals the records into buckets by that
-// byte, then each bucket is sorted by the next. Only texts whose eight
-// prefix bytes are all equal are compared in full.
-void sortFromByte(Keyed* keyed, size_t count, unsigned byte, TextLess less) {
+// byte, then each bucket is sorted by the next. The key holds the eight
+// bytes of each text from `depth` on; once they are all equal, the records
+// are keyed again by the next eight bytes. Many texts share far more than
+// eight bytes (labels such as lbl_0210781), and comparing them in full, at
+// a random place in memory each time, cost more than the rest of the sort.
+// Texts are compared in full only in small buckets, and where no text goes
+// on behind the key: those can differ only in zero bytes at their ends.
+void sortFromByte(Keyed* keyed, size_t count, unsigned byte, size_t depth, TextLess less) {
     for (;;) {
         if (count <= 32) {
             insertionSort(keyed, count, less);
             return;
         }
         if (byte == 8) {
-            std::sort(keyed, keyed + count, less);
-            return;
+            // All texts here have the same bytes up to depth + 8, where a
+            // text that ended reads as zero bytes, so the next eight bytes
+            // keep the rule of the key (prefixKey) for the order among them.
+            depth += 8;
+            bool goesOn = false;
+            // The texts lie at random places: their offsets are loaded a
+            // little ahead, and their bytes half as far ahead.
+            constexpr size_t kOffsetsAhead = 16, kBytesAhead = 8;
+            for (size_t i = 0; i < count; ++i) {
+                if (i + kOffsetsAhead < count) prefetchOffsets(less.table, keyed[i + kOffsetsAhead].id);
+                if (i + kBytesAhead < count) prefetchCopy(less.table, keyed[i + kBytesAhead].id);
+                std::string_view text = textOf(less.table, keyed[i].id);
+                goesOn = goesOn || text.size() > depth;
+                keyed[i].prefix = prefixKey(text.substr(std::min(depth, text.size())));
+            }
+            if (!goesOn) {
+                std::sort(keyed, keyed + count, less);
+                return;
+            }
+            byte = 0;
+            continue;
         }
         unsigned shift = 56 - 8 * byte;
         size_t start[257] = {};
@@ -82,7 +106,7 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, TextLess less) {
         }
         // Bucket 0 mixes texts that end before this byte with texts that
         // hold a zero byte here: it is sorted like any other.
-        for (size_t d = 0; d < 256; ++d) sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, less);
+        for (size_t d = 0; d < 256; ++d) sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, depth, less);
         return;
     }
 }
@@ -97,7 +121,7 @@ TextOrder orderTexts(const StringTable& table) {
     order.storage.reserve(3 * count);
     auto* keyed = reinterpret_cast<Keyed*>(order.storage.data());
     for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
-    sortFromByte(keyed, count, 0, TextLess{table});
+    sortFromByte(keyed, count, 0, 0, TextLess{table});
     // byRank over the first third: record r is read before its bytes, or
     // any later record's, are written. rank then fills the second third.
     uint32_t* byRank = order.storage.data();

@@ -414,15 +414,19 @@ TEST(FactconvEndToEnd, OutOfMemory) {
         EXPECT_EQ(readFile(listing), "big.lp\nlisting\nout.txt\n");
         unlink(listing.c_str());
     }
-    // Nothing of a rule is stored, so a long one costs little beyond its
-    // text: 3M arguments (6 MB) run in 40 MB above the floor, where holding
-    // them as atoms took 74 MB.
-    std::string rule = ":- p(a";
-    for (int i = 1; i < 3000000; ++i) rule += ",a";
-    writeFile(dir + "/rule.lp", rule + ").\nq(b).\n");
-    RunResult longRule = under(high + 40000, {dir + "/rule.lp", dir + "/out.txt", "Q"});
-    EXPECT_EQ(longRule.status, 0) << longRule.err;
-    EXPECT_EQ(readFile(dir + "/out.txt"), "Data:\nQ = {B}\n");
+    // Nothing of a rule is stored, nor of a fact whose name nothing sees, so
+    // a long one costs little beyond its text: 3M arguments (6 MB) run in
+    // 40 MB above the floor, where holding them as atoms took 74 MB (the
+    // rule) and 200 MB (the fact).
+    std::string arguments = "p(a";
+    for (int i = 1; i < 3000000; ++i) arguments += ",a";
+    for (const std::string& statement : {":- " + arguments + ").", arguments + ")."}) {
+        SCOPED_TRACE(statement.substr(0, 8));
+        writeFile(dir + "/long.lp", statement + "\nq(b).\n");
+        RunResult longOne = under(high + 40000, {dir + "/long.lp", dir + "/out.txt", "Q"});
+        EXPECT_EQ(longOne.status, 0) << longOne.err;
+        EXPECT_EQ(readFile(dir + "/out.txt"), "Data:\nQ = {B}\n");
+    }
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }

@@ -224,6 +224,33 @@ TEST(FactconvReference, EdgesOfTheTermRules) {
     }
 }
 
+// Atoms of so many arguments that the scanner asks the store whether it
+// reads them, and drops them where it does not: for names that nothing
+// sees, with pools before and after the point of asking, a compound
+// argument and a rule; for names that the output does see, as a symbol or
+// a range bound, the arguments must all arrive.
+TEST(FactconvReference, AtomsOfManyArguments) {
+    std::string many;
+    for (int i = 0; i < 5000; ++i) {
+        if (i > 0) many += ',';
+        many += std::to_string(7000 - i);
+    }
+    const std::string inputs[] = {
+        "z(" + many + "). p(x).",
+        "z(a;" + many + ";b). z(c). p(x).",
+        "p(a;" + many + ";b). p(c).",
+        "z(" + many + ",f(1)). p(x). q(" + many + ",(2)).",
+        "z(" + many + ") :- p(x). p(y).",
+        "r(" + many + "). r(5).",
+        "z(" + many,
+    };
+    const std::vector<std::string> words = {"P", "Q", "Rg[R]..[R]"};
+    for (const std::string& facts : inputs) {
+        SCOPED_TRACE(facts.substr(0, 12));
+        matchesReference(facts, words, {7, 4093, kDefaultBlockSize});
+    }
+}
+
 TEST(FactconvReference, OldStyleFiles) {
     Draw d(20261214);
     for (int i = 0; i < 1500; ++i) {

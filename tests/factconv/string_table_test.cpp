@@ -46,10 +46,34 @@ TEST(StringTable, OneIdPerDistinctText) {
     EXPECT_EQ(textCount(table), ids.size());
 }
 
-// The prefetch of a long text's stored copy guesses the copy from the index:
-// it must name the very text for every interned long text (else the batch
-// waits for memory again, with no output to show it), and nothing for a
-// short text or one not stored.
+// The index doubles in place, and a probe run goes round from its last slot
+// to its first. With the key known, texts are chosen whose homes are the
+// last slots of the index both before and after it doubles, so that their
+// run comes round before the index grows and again while it grows. Every
+// text must keep its id through the growth.
+TEST(StringTable, RunsThatComeRoundSurviveTheGrowth) {
+    const HashKey key{0x0123456789abcdefull, 0xfedcba9876543210ull};
+    for (size_t last : {size_t{8}, size_t{40}}) {
+        SCOPED_TRACE("texts at the end: " + std::to_string(last));
+        StringTable table = tableWithHashKey(key);
+        std::vector<std::string> texts;
+        for (int i = 0; texts.size() < last; ++i) {
+            std::string text = "end" + std::to_string(i);
+            if ((keyedHash(key, text) & 2047) >= 2048 - last / 2) texts.push_back(text);
+        }
+        for (int i = 0; texts.size() < 3000; ++i) texts.push_back("label-" + std::to_string(i));
+        for (uint32_t id = 0; id < texts.size(); ++id) ASSERT_EQ(intern(table, texts[id]), id) << texts[id];
+        for (uint32_t id = 0; id < texts.size(); ++id) {
+            ASSERT_EQ(intern(table, texts[id]), id) << texts[id];
+            ASSERT_EQ(textOf(table, id), texts[id]);
+        }
+        EXPECT_EQ(textCount(table), texts.size());
+    }
+}
+
+// The prefetch of a text's stored copy guesses the copy from the index: it
+// must name the very text for every interned text (else the batch waits for
+// memory again, with no output to show it), and nothing for one not stored.
 TEST(StringTable, CopyOfNamesTheStoredText) {
     StringTable table;
     std::map<std::string, uint32_t> ids;
@@ -60,7 +84,7 @@ TEST(StringTable, CopyOfNamesTheStoredText) {
     for (const auto& [text, id] : ids) {
         SCOPED_TRACE(text);
         uint32_t copy = copyOf(table, text, hashText(table, text));
-        EXPECT_EQ(copy, text.size() > 7 ? id : kNoId);
+        EXPECT_EQ(copy, id);
         prefetchOffsets(table, copy);
         prefetchCopy(table, copy);
     }

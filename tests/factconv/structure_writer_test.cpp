@@ -136,17 +136,18 @@ TEST(StructureWriter, LargeListsSortLikeStringVectors) {
 }
 
 // Random byte strings: a stem of zero bytes, of 0xff bytes or of neither,
-// up to and beyond the eight bytes of the sort keys, then a tail of a few
-// byte values (zero and 0xff among them). Their numbers reach each way of
-// sorting: a handful (compared one by one), hundreds and thousands (dealt
-// into buckets by byte, with large buckets for byte 0 and byte 0xff at every
-// depth, and groups that share all eight key bytes).
-std::vector<std::string> randomByteTexts(std::mt19937& random, size_t count) {
+// of fewer than longestStem bytes, up to and beyond the eight bytes of the
+// sort keys, then a tail of a few byte values (zero and 0xff among them).
+// Their numbers reach each way of sorting: a handful (compared one by one),
+// hundreds and thousands (dealt into buckets by byte, with large buckets for
+// byte 0 and byte 0xff at every depth, and groups that share all eight key
+// bytes, and with long stems the next eight and the eight after).
+std::vector<std::string> randomByteTexts(std::mt19937& random, size_t count, size_t longestStem = 11) {
     static const char bytes[] = {'\0', '\1', 'A', 'a', '\xfe', '\xff'};
     static const char stems[] = {'\0', '\xff', 'A'};
     std::set<std::string> texts;
     while (texts.size() < count) {
-        std::string text(random() % 11, stems[random() % 3]);
+        std::string text(random() % longestStem, stems[random() % 3]);
         for (size_t tail = random() % 5; tail > 0; --tail) text += bytes[random() % 6];
         texts.insert(text);
     }
@@ -157,21 +158,23 @@ std::vector<std::string> randomByteTexts(std::mt19937& random, size_t count) {
 
 TEST(StructureWriter, TextOrderIsTheComparatorsOrder) {
     std::mt19937 random(11);
-    for (size_t count : {size_t{0}, size_t{1}, size_t{20}, size_t{300}, size_t{5000}, size_t{20000}}) {
-        SCOPED_TRACE("texts: " + std::to_string(count));
-        StringTable table;
-        std::vector<std::string> texts = randomByteTexts(random, count);
-        for (const std::string& text : texts) intern(table, text);
-        std::vector<std::string_view> expected(texts.begin(), texts.end());
-        std::sort(expected.begin(), expected.end(), textBefore);
-        TextOrder order = orderTexts(table);
-        ASSERT_EQ(order.count, count);
-        size_t wrong = 0;
-        for (uint32_t r = 0; r < count; ++r) {
-            wrong += textOf(table, order.byRank[r]) != expected[r];
-            wrong += order.rank[order.byRank[r]] != r;
+    for (size_t longestStem : {size_t{11}, size_t{40}}) {
+        for (size_t count : {size_t{0}, size_t{1}, size_t{20}, size_t{300}, size_t{5000}, size_t{20000}}) {
+            SCOPED_TRACE("texts: " + std::to_string(count) + ", stems below " + std::to_string(longestStem));
+            StringTable table;
+            std::vector<std::string> texts = randomByteTexts(random, count, longestStem);
+            for (const std::string& text : texts) intern(table, text);
+            std::vector<std::string_view> expected(texts.begin(), texts.end());
+            std::sort(expected.begin(), expected.end(), textBefore);
+            TextOrder order = orderTexts(table);
+            ASSERT_EQ(order.count, count);
+            size_t wrong = 0;
+            for (uint32_t r = 0; r < count; ++r) {
+                wrong += textOf(table, order.byRank[r]) != expected[r];
+                wrong += order.rank[order.byRank[r]] != r;
+            }
+            EXPECT_EQ(wrong, 0u);
         }
-        EXPECT_EQ(wrong, 0u);
     }
 }
 
