@@ -40,7 +40,7 @@ int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
     {
         // The read buffer goes before the writer sorts.
         ScannerPtr scanner = makeScanner(reader);
-        scan = yylex(*scanner, store);
+        scan = scanFacts(*scanner, store);
     }
     if (scan.status != ScanStatus::ok) {
         error = scanMessage(scan.status);

@@ -552,7 +552,7 @@ ScannerPtr makeScanner(Reader reader) {
     return s;
 }
 
-ScanSummary yylex(Scanner& s, RelationStore& store) {
+ScanSummary scanFacts(Scanner& s, RelationStore& store) {
     s.store = &store;
     for (;;) {
         const char* bytes = s.buffer.data();

@@ -36,7 +36,7 @@ struct ScanSummary {
 
 // Scans the whole input, calling addAtom for every atom of every statement
 // that is a fact, once that statement has ended.
-ScanSummary yylex(Scanner& scanner, RelationStore& store);
+ScanSummary scanFacts(Scanner& scanner, RelationStore& store);
 
 // The fatal message of a status other than ok.
 const char* scanMessage(ScanStatus status);

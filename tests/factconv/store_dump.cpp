@@ -43,7 +43,7 @@ std::string scanAndDump(std::string_view facts, const std::vector<std::string>& 
     EXPECT_EQ(readDeclarations(words, decl), "");
     RelationStore store = makeStore(decl);
     ScannerPtr scanner = makeScanner(memoryReader(facts, blockSize));
-    EXPECT_EQ(yylex(*scanner, store).status, ScanStatus::ok);
+    EXPECT_EQ(scanFacts(*scanner, store).status, ScanStatus::ok);
     finishAtoms(store);
     return dumpStore(store);
 }
