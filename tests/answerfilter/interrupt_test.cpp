@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +116,17 @@ unsigned long long statusMask(pid_t pid, const std::string& field) {
 
 unsigned long long bit(int signal) { return 1ULL << (signal - 1); }
 
+// True while pid waits in a read of its standard input: it has then handled
+// every byte it took and written every line it streams, so that a signal
+// sent now finds it where a stop of a real pipeline finds it. Sent earlier,
+// on a loaded machine, a stop could fall into the writing of the report.
+bool waitsInRead(pid_t pid) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fd;
+    return static_cast<bool>(call >> number >> fd) && number == SYS_read && fd == "0x0";
+}
+
 // Polls until done() holds, for at most 20 s.
 template <typename Done>
 bool waitFor(Done done) {
@@ -181,6 +193,8 @@ Outcome runTree(const InterruptCase& c) {
         EXPECT_TRUE(ok) << "answerfilter never caught SIGINT, SIGTERM and SIGHUP";
     }
     for (const Send& send : c.signals) {
+        ok = ok && waitFor([&] { return waitsInRead(filter); });
+        EXPECT_TRUE(ok) << "answerfilter never waited for input";
         if (!ok) break;
         kill(send.toGroup ? -writer : filter, send.signal);
         // Two signals of one kind that are both pending are one: each must be
