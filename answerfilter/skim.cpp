@@ -210,6 +210,13 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
             if (step == TermStep::doneBefore) break;
             after = wordEnd(after);
             if (after == end) return false;  // the word may go on in bytes not read yet
+            // Inside parentheses "," or ")" most often follows at once: fed
+            // here, without a turn of the loop. There the grammar cannot end
+            // the term before it, so it is the word's.
+            if (char d = *after; step == TermStep::more && !grammar.atTop() && (d == ',' || d == ')')) {
+                step = d == ',' ? grammar.comma() : grammar.closeParen();
+                ++after;
+            }
         } else if (c == ',') {
             step = grammar.comma();
         } else if (c == ')') {
