@@ -192,6 +192,10 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
         q = wordEnd(q + 1);
         if (q == end) return false;
         a.nameEnd = q;
+        if (*q == '(' && step == TermStep::more) {  // its arguments, most often at once
+            step = grammar.openParen();
+            ++q;
+        }
     } else {
         SkimToken first;
         if (!nextToken(q, end, first, noString)) return false;
@@ -215,6 +219,9 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
             // the term before it, so it is the word's.
             if (char d = *after; step == TermStep::more && !grammar.atTop() && (d == ',' || d == ')')) {
                 step = d == ',' ? grammar.comma() : grammar.closeParen();
+                ++after;
+            } else if (d == '(' && step == TermStep::more) {  // a name's arguments
+                step = grammar.openParen();
                 ++after;
             }
         } else if (c == ',') {
