@@ -145,6 +145,18 @@ inline bool sameBytes(const char* a, const char* b, size_t n) {
 // The filter made from the comma-separated filter list.
 Filter makeFilter(const std::string& filterList);
 
+// The arities of the name of n bytes (1 to 8) packed into key: one word
+// compared, no bytes.
+inline const Arities* selectionOfPacked(const Filter& filter, uint64_t key, size_t n) {
+    size_t mask = filter.slotMask;
+    const FilterEntry* slots = filter.slots.data();
+    for (size_t i = hashPacked(key, n) & mask;; i = (i + 1) & mask) {
+        const FilterEntry& entry = slots[i];
+        if (entry.key == key && entry.name.size() == n) return &entry.arities;
+        if (entry.name.empty()) return nullptr;
+    }
+}
+
 // The arities at which atoms named name are selected, or nullptr when none
 // is. Inline: it runs for every atom name of the input.
 inline const Arities* selection(const Filter& filter, std::string_view name) {
@@ -152,17 +164,10 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
     if (!filter.firstBytes[static_cast<unsigned char>(name[0])] || !filter.lengths.test(lengthBit(name.size()))) {
         return nullptr;
     }
+    size_t n = name.size();
+    if (n <= 8) return selectionOfPacked(filter, packName(name.data(), n), n);  // most names
     size_t mask = filter.slotMask;
     const FilterEntry* slots = filter.slots.data();
-    size_t n = name.size();
-    if (n <= 8) {  // most names: one word compared, no bytes
-        uint64_t key = packName(name.data(), n);
-        for (size_t i = hashPacked(key, n) & mask;; i = (i + 1) & mask) {
-            const FilterEntry& entry = slots[i];
-            if (entry.key == key && entry.name.size() == n) return &entry.arities;
-            if (entry.name.empty()) return nullptr;
-        }
-    }
     size_t hash = hashName(name);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const FilterEntry& entry = slots[i];
@@ -170,6 +175,17 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
         if (entry.hash != hash || entry.name.size() != name.size()) continue;
         if (sameBytes(entry.name.data(), name.data(), name.size())) return &entry.arities;
     }
+}
+
+// selection for a name with at least 8 readable bytes from its start (as in
+// the scanner's padded buffer): a short name packed with one load and a mask.
+inline const Arities* selectionInBuffer(const Filter& filter, std::string_view name) {
+    size_t n = name.size();
+    if (n == 0 || n > 8) return selection(filter, name);
+    if (!filter.firstBytes[static_cast<unsigned char>(name[0])] || !filter.lengths.test(n)) return nullptr;
+    uint64_t word;
+    std::memcpy(&word, name.data(), 8);
+    return selectionOfPacked(filter, word & (~uint64_t{0} >> (64 - 8 * n)), n);
 }
 
 // True when an atom with arity arguments is selected at these arities.

@@ -350,7 +350,9 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
             return p;
         }
         p = a.stop;
-        if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
+        const Arities* arities = nullptr;
+        if (filter) arities = selectionInBuffer(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)});
+        if (arities && selects(*arities, a.arity)) {
             addAtom(listing, a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
                                      : printedForm(state.printed, a.start, a.stop, end, noString));
         }

@@ -111,6 +111,14 @@ TEST(FilterSet, Membership) {
 // byte more or less, or a zero byte added, must not match; the name itself
 // must, among many others of the same length in the table.
 TEST(FilterSet, EveryByteOfANameCounts) {
+    // Each look-up also through the one for names in a padded buffer, with
+    // name bytes after the name that its mask must drop.
+    auto isSelected = [](const Filter& filter, const std::string& name, size_t arity) {
+        std::string padded = name + "abcdefgh";
+        const Arities* inBuffer = selectionInBuffer(filter, std::string_view(padded).substr(0, name.size()));
+        EXPECT_EQ(inBuffer, selection(filter, name)) << name;
+        return inBuffer && selects(*inBuffer, arity);
+    };
     for (size_t n = 1; n <= 17; ++n) {
         std::string name;
         for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + i);
