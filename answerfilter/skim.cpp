@@ -186,10 +186,11 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
     TermStep step;
     const char* q = p;
     while (*q == ' ') ++q;
-    if (isNameByte(*q)) {  // the usual first token: a name
-        step = grammar.word(!startsNumber(*q));
+    // The usual first token: a name, or a negated one.
+    if (size_t sign = *q == '-'; isNameByte(q[sign])) {
+        step = grammar.word(!startsNumber(q[sign]));
         a.start = q;
-        q = wordEnd(q + 1);
+        q = wordEnd(q + sign + 1);
         if (q == end) return false;
         a.nameEnd = q;
         if (*q == '(' && step == TermStep::more) {  // its arguments, most often at once
