@@ -161,7 +161,9 @@ enum class Last { ident, open, close, comma };
 int highest(uint64_t x) { return 63 - __builtin_clzll(x); }
 
 // The name at p with the arities at which it is selected (null when none).
-SelectedName selectedAt(const char* p, const Filter& filter) {
+// Kept out of line: the look-up is rare beside the mask arithmetic, whose
+// registers it would otherwise crowd.
+[[gnu::noinline]] SelectedName selectedAt(const char* p, const Filter& filter) {
     const char* stop = p;
     while (isNameByte(*stop)) ++stop;  // the buffer's sentinel ends every run
     return {p, stop, selection(filter, {p, static_cast<size_t>(stop - p)})};

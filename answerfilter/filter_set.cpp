@@ -64,7 +64,8 @@ Filter makeFilter(const std::string& filterList) {
         size_t hash = hashName(name);
         size_t i = hash & (size - 1);
         while (!filter.slots[i].name.empty()) i = (i + 1) & (size - 1);
-        filter.slots[i] = {name, hash, std::move(arities)};
+        uint64_t key = name.size() <= 8 ? packName(name.data(), name.size()) : 0;
+        filter.slots[i] = {name, hash, key, std::move(arities)};
     }
     return filter;
 }

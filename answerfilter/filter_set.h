@@ -50,6 +50,7 @@ struct Arities {
 struct FilterEntry {
     std::string name;  // empty in a free slot
     size_t hash = 0;
+    uint64_t key = 0;  // a name of at most 8 bytes: its bytes as packName packs them
     Arities arities;
 };
 
@@ -74,38 +75,55 @@ inline constexpr size_t kMaxStartBytes = 8;
 
 inline size_t lengthBit(size_t length) { return length < 63 ? length : 63; }
 
-// The hash of a name: eight bytes at a time, each step a multiply and a
-// shift, so that every byte moves the high bits the table uses. The bytes
-// are read with loads of fixed size (overlapping at the end), which compile
-// to single moves instead of a library call per atom.
-inline size_t hashName(std::string_view name) {
-    const char* p = name.data();
-    size_t n = name.size();
-    uint64_t h;
-    if (n >= 8) {
-        h = n * 0x9e3779b97f4a7c15u;
-        for (size_t i = 0; i + 8 < n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            h = (h ^ word) * 0xff51afd7ed558ccdu;
-            h ^= h >> 32;
-        }
-        uint64_t last;
-        std::memcpy(&last, p + n - 8, 8);
-        h ^= last;
-    } else if (n >= 4) {
+// The bytes of a name of 1 to 8 bytes in one word, the first in the low
+// byte, the rest zero: equal words and lengths are equal names. Loads of
+// fixed size that never read past the name (overlapping ones agree on the
+// bytes they share), which compile to single moves.
+inline uint64_t packName(const char* p, size_t n) {
+    if (n == 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        return word;
+    }
+    if (n >= 4) {
         uint32_t head, last;
         std::memcpy(&head, p, 4);
         std::memcpy(&last, p + n - 4, 4);
-        h = (uint64_t{head} << 32 | last) ^ n << 24;  // the length tells apart overlaps of 4 to 7
-    } else {
-        h = n == 0 ? 0
-                   : uint64_t{static_cast<unsigned char>(p[0])} << 16 |
-                         uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
-        h |= uint64_t{n} << 32;
+        return uint64_t{head} | uint64_t{last} << (8 * (n - 4));
     }
+    auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// The last step of every hash: a multiply moves each bit up, the shift brings
+// the high bits down to the ones the table's mask keeps.
+inline size_t mixHash(uint64_t h) {
     h *= 0xc4ceb9fe1a85ec53u;
     return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// The hash of a short name from its packed bytes: the length tells apart
+// names that differ only in trailing zero bytes.
+inline size_t hashPacked(uint64_t key, size_t n) { return mixHash(key ^ uint64_t{n} << 59); }
+
+// The hash of a name: a short one from its packed bytes, a longer one eight
+// bytes at a time, each step a multiply and a shift, so that every byte
+// moves the high bits the table uses.
+inline size_t hashName(std::string_view name) {
+    const char* p = name.data();
+    size_t n = name.size();
+    if (n == 0) return mixHash(0);
+    if (n <= 8) return hashPacked(packName(p, n), n);
+    uint64_t h = n * 0x9e3779b97f4a7c15u;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
+    }
+    uint64_t last;
+    std::memcpy(&last, p + n - 8, 8);
+    return mixHash(h ^ last);
 }
 
 // Whether the n bytes at a and b are equal, with loads of fixed size as in
@@ -127,6 +145,18 @@ inline bool sameBytes(const char* a, const char* b, size_t n) {
 // The filter made from the comma-separated filter list.
 Filter makeFilter(const std::string& filterList);
 
+// The arities of the name of n bytes (1 to 8) packed into key: one word
+// compared, no bytes.
+inline const Arities* selectionOfPacked(const Filter& filter, uint64_t key, size_t n) {
+    size_t mask = filter.slotMask;
+    const FilterEntry* slots = filter.slots.data();
+    for (size_t i = hashPacked(key, n) & mask;; i = (i + 1) & mask) {
+        const FilterEntry& entry = slots[i];
+        if (entry.key == key && entry.name.size() == n) return &entry.arities;
+        if (entry.name.empty()) return nullptr;
+    }
+}
+
 // The arities at which atoms named name are selected, or nullptr when none
 // is. Inline: it runs for every atom name of the input.
 inline const Arities* selection(const Filter& filter, std::string_view name) {
@@ -134,15 +164,28 @@ inline const Arities* selection(const Filter& filter, std::string_view name) {
     if (!filter.firstBytes[static_cast<unsigned char>(name[0])] || !filter.lengths.test(lengthBit(name.size()))) {
         return nullptr;
     }
-    size_t hash = hashName(name);
+    size_t n = name.size();
+    if (n <= 8) return selectionOfPacked(filter, packName(name.data(), n), n);  // most names
     size_t mask = filter.slotMask;
     const FilterEntry* slots = filter.slots.data();
+    size_t hash = hashName(name);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const FilterEntry& entry = slots[i];
         if (entry.name.empty()) return nullptr;
         if (entry.hash != hash || entry.name.size() != name.size()) continue;
         if (sameBytes(entry.name.data(), name.data(), name.size())) return &entry.arities;
     }
+}
+
+// selection for a name with at least 8 readable bytes from its start (as in
+// the scanner's padded buffer): a short name packed with one load and a mask.
+inline const Arities* selectionInBuffer(const Filter& filter, std::string_view name) {
+    size_t n = name.size();
+    if (n == 0 || n > 8) return selection(filter, name);
+    if (!filter.firstBytes[static_cast<unsigned char>(name[0])] || !filter.lengths.test(n)) return nullptr;
+    uint64_t word;
+    std::memcpy(&word, name.data(), 8);
+    return selectionOfPacked(filter, word & (~uint64_t{0} >> (64 - 8 * n)), n);
 }
 
 // True when an atom with arity arguments is selected at these arities.

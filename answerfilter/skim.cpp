@@ -186,12 +186,17 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
     TermStep step;
     const char* q = p;
     while (*q == ' ') ++q;
-    if (isNameByte(*q)) {  // the usual first token: a name
-        step = grammar.word(!startsNumber(*q));
+    // The usual first token: a name, or a negated one.
+    if (size_t sign = *q == '-'; isNameByte(q[sign])) {
+        step = grammar.word(!startsNumber(q[sign]));
         a.start = q;
-        q = wordEnd(q + 1);
+        q = wordEnd(q + sign + 1);
         if (q == end) return false;
         a.nameEnd = q;
+        if (*q == '(' && step == TermStep::more) {  // its arguments, most often at once
+            step = grammar.openParen();
+            ++q;
+        }
     } else {
         SkimToken first;
         if (!nextToken(q, end, first, noString)) return false;
@@ -210,6 +215,16 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
             if (step == TermStep::doneBefore) break;
             after = wordEnd(after);
             if (after == end) return false;  // the word may go on in bytes not read yet
+            // Inside parentheses "," or ")" most often follows at once: fed
+            // here, without a turn of the loop. There the grammar cannot end
+            // the term before it, so it is the word's.
+            if (char d = *after; step == TermStep::more && !grammar.atTop() && (d == ',' || d == ')')) {
+                step = d == ',' ? grammar.comma() : grammar.closeParen();
+                ++after;
+            } else if (d == '(' && step == TermStep::more) {  // a name's arguments
+                step = grammar.openParen();
+                ++after;
+            }
         } else if (c == ',') {
             step = grammar.comma();
         } else if (c == ')') {
@@ -336,7 +351,9 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
             return p;
         }
         p = a.stop;
-        if (filter && isSelected(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)}, a.arity)) {
+        const Arities* arities = nullptr;
+        if (filter) arities = selectionInBuffer(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)});
+        if (arities && selects(*arities, a.arity)) {
             addAtom(listing, a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))
                                      : printedForm(state.printed, a.start, a.stop, end, noString));
         }

@@ -106,4 +106,48 @@ TEST(FilterSet, Membership) {
     }
 }
 
+// Names of up to 8 bytes are compared as one packed word, longer ones byte
+// by byte: at every length around that border, a change of any one byte, one
+// byte more or less, or a zero byte added, must not match; the name itself
+// must, among many others of the same length in the table.
+TEST(FilterSet, EveryByteOfANameCounts) {
+    // Each look-up also through the one for names in a padded buffer, with
+    // name bytes after the name that its mask must drop.
+    auto isSelected = [](const Filter& filter, const std::string& name, size_t arity) {
+        std::string padded = name + "abcdefgh";
+        const Arities* inBuffer = selectionInBuffer(filter, std::string_view(padded).substr(0, name.size()));
+        EXPECT_EQ(inBuffer, selection(filter, name)) << name;
+        return inBuffer && selects(*inBuffer, arity);
+    };
+    for (size_t n = 1; n <= 17; ++n) {
+        std::string name;
+        for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + i);
+        std::string list = name;
+        for (char c = 'A'; c <= 'Z'; ++c) list.append(1, ',').append(n, c);
+        Filter filter = makeFilter(list);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isSelected(filter, name, 0));
+        for (size_t i = 0; i < n; ++i) {
+            std::string changed = name;
+            changed[i] = 'z';
+            EXPECT_FALSE(isSelected(filter, changed, 0)) << changed;
+        }
+        EXPECT_FALSE(isSelected(filter, name.substr(0, n - 1), 0));
+        EXPECT_FALSE(isSelected(filter, name.substr(1), 0));
+        EXPECT_FALSE(isSelected(filter, name + "a", 0));
+        // Zero bytes added pack to the same word: in a small table that has
+        // names of their lengths, some of them start their search at its slot.
+        std::string few = name;
+        for (size_t k = n + 1; k <= 12; ++k) few.append(1, ',').append(k, 'Q');
+        Filter alone = makeFilter(few);
+        for (std::string withZero = name + 'a'; withZero.size() <= 12;) {
+            withZero.back() = '\0';
+            EXPECT_FALSE(isSelected(filter, withZero, 0));
+            EXPECT_FALSE(isSelected(alone, withZero, 0));
+            withZero.push_back('a');
+        }
+        EXPECT_TRUE(isSelected(filter, std::string(n, 'Q'), 0));
+    }
+}
+
 }  // namespace

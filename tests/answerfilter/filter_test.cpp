@@ -286,6 +286,28 @@ TEST(AnswerFilter, SkimTakesEscapesAndInfAsTheTokenParserDoes) {
     }
 }
 
+// A "," or ")" directly after a word inside parentheses is taken with the
+// word; at the top of an atom, after a closed list or after a value it ends
+// the term or makes a syntax error, as the token parser has it.
+TEST(AnswerFilter, SkimTakesTheDelimiterAfterAWordAsTheTokenParserDoes) {
+    const std::vector<std::string> lines = {
+        "p(a,b) q(1,-2,\"s\") z", "p,q z", "p),q z", "p(a)) z", "p(a),q z", "1,2 z",
+        "-p,q z", "p(a,)(b) z", "p((a,),b) q((1,2),) z", "p(a)x z", "p(a b) z", "p(a,,b) z",
+    };
+    for (const std::string& line : lines) {
+        std::string input = "a\nx " + line + " " + line + "\nz p(s)\nSATISFIABLE\n";
+        for (const char* filter : {"p", "q,z", "p/2,/2"}) {
+            SCOPED_TRACE(line + " filter " + filter);
+            FilterResult byToken = runAnswerFilter(input, filter, 1);
+            for (size_t blockSize : {size_t{7}, kDefaultBlockSize}) {
+                FilterResult bySkim = runAnswerFilter(input, filter, blockSize);
+                ASSERT_EQ(bySkim.out.view(), byToken.out.view()) << "block " << blockSize;
+                ASSERT_EQ(bySkim.err, byToken.err) << "block " << blockSize;
+            }
+        }
+    }
+}
+
 // A listing of several megabytes, its atoms added by the skim and (where an
 // atom crosses a read, or is written with blanks) by the token parser, in
 // turn: the listing's memory is made ready ahead of its text in steps, and
