@@ -10,9 +10,12 @@
 #include "write_all.h"
 
 namespace {
-// A file gets one large buffer; an in-memory conversion (tests, fuzzing) starts
-// small, since its cost per run is dominated by fresh pages otherwise.
-constexpr size_t kWriteSize = size_t{1} << 20;
+// A file gets one buffer of 256 KiB, which makes the calls to write(2) few
+// enough; the 1 MiB it had before was touched whole on any output of that
+// size, up to a tenth of the peak on 5 MB inputs. An in-memory conversion
+// (tests, fuzzing) starts small, since its cost per run is dominated by
+// fresh pages otherwise.
+constexpr size_t kWriteSize = size_t{1} << 18;
 constexpr size_t kInMemoryStart = size_t{1} << 12;
 }
 

@@ -13,10 +13,9 @@ namespace {
 // From this size on a block is mapped; below it malloc wastes less.
 constexpr size_t kMapped = kMappedBlock;
 constexpr size_t kPage = 4096;
-// From this size on a block sits on 2 MiB pages where the system offers
-// them: a first touch then costs one fault per 2 MiB instead of 512, and
-// faults are what large inputs spent most of their system time on.
-constexpr size_t kHuge = size_t{2} << 20;
+// From this size on a block is mapped 2 MiB aligned, so that huge pages fit
+// and mremap moves whole page tables.
+constexpr size_t kHuge = kHugePage;
 
 size_t roundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
@@ -25,7 +24,7 @@ size_t mappedSize(size_t bytes) { return roundUp(bytes, bytes >= kHuge ? kHuge :
 
 // Maps `bytes` (a mappedSize) of fresh memory, 2 MiB aligned when that large
 // so that whole huge pages fit, and whole page tables move on mremap.
-void* mapBlock(size_t bytes) {
+void* mapBlock(size_t bytes, size_t hugeFrom) {
     size_t slack = bytes >= kHuge ? kHuge : 0;
     void* raw = mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -35,13 +34,13 @@ void* mapBlock(size_t bytes) {
     if (aligned > start) munmap(raw, aligned - start);
     if (size_t tail = start + slack - aligned; tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
     void* block = reinterpret_cast<void*>(aligned);
-    madvise(block, bytes, MADV_HUGEPAGE);
+    if (bytes >= hugeFrom) madvise(block, bytes, MADV_HUGEPAGE);
     return block;
 }
 
 }  // namespace
 
-void* growBlock(void* block, size_t used, size_t capacity, size_t wanted) {
+void* growBlock(void* block, size_t used, size_t capacity, size_t wanted, size_t hugeFrom) {
     if (wanted < kMapped) {
         void* grown = std::realloc(block, wanted);
         if (!grown) throw std::bad_alloc();
@@ -49,7 +48,7 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted) {
     }
     size_t bytes = mappedSize(wanted);
     if (capacity < kMapped) {
-        void* grown = mapBlock(bytes);
+        void* grown = mapBlock(bytes, hugeFrom);
         if (used > 0) std::memcpy(grown, block, used);
         std::free(block);
         return grown;
@@ -61,24 +60,24 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted) {
     } else {
         // Moved onto an aligned range of its own: the kernel's choice of
         // address would split the huge pages already there.
-        void* target = mapBlock(bytes);
+        void* target = mapBlock(bytes, hugeFrom);
         grown = mremap(block, had, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
         if (grown == MAP_FAILED) munmap(target, bytes);
     }
     if (grown == MAP_FAILED) throw std::bad_alloc();
     // The moved mapping keeps the advice of the old one, which had none
     // while it was small.
-    if (bytes >= kHuge) madvise(grown, bytes, MADV_HUGEPAGE);
+    if (bytes >= hugeFrom) madvise(grown, bytes, MADV_HUGEPAGE);
     return grown;
 }
 
-void* zeroedBlock(size_t bytes) {
+void* zeroedBlock(size_t bytes, size_t hugeFrom) {
     if (bytes < kMapped) {
         void* block = std::calloc(1, bytes == 0 ? 1 : bytes);
         if (!block) throw std::bad_alloc();
         return block;
     }
-    void* block = mapBlock(mappedSize(bytes));
+    void* block = mapBlock(mappedSize(bytes), hugeFrom);
 #ifdef MADV_POPULATE_WRITE
     // Only saves faults: without it the pages still read as zero.
     madvise(block, mappedSize(bytes), MADV_POPULATE_WRITE);

@@ -14,10 +14,21 @@
 // zeroed pages); below it, it comes from malloc.
 inline constexpr size_t kMappedBlock = size_t{1} << 16;
 
+// From this size on a block sits on 2 MiB pages where the system offers
+// them: a first touch then costs one fault per 2 MiB instead of 512, and
+// faults are what large inputs spent most of their system time on. Below
+// it the last, partly used huge page of each of the store's arrays took up
+// to 2 MiB more than the array held: on 20 MB inputs 3 MB of the peak.
+inline constexpr size_t kHugePagedBlock = size_t{16} << 20;
+// The smallest size at which a block can sit on 2 MiB pages: for an array
+// read at random, whose lookups would otherwise miss the TLB as well as
+// the cache (the index of texts: 6 to 10% of the time on 20 MB inputs).
+inline constexpr size_t kHugePage = size_t{2} << 20;
+
 // Grows block (capacity bytes, of which the first used hold data) to wanted
-// bytes; returns it, moved or not, with the used bytes kept. Throws
-// std::bad_alloc.
-void* growBlock(void* block, size_t used, size_t capacity, size_t wanted);
+// bytes; returns it, moved or not, with the used bytes kept. A block of at
+// least hugeFrom bytes is put on huge pages. Throws std::bad_alloc.
+void* growBlock(void* block, size_t used, size_t capacity, size_t wanted, size_t hugeFrom);
 
 // Releases a block that growBlock returned for `capacity` bytes.
 void freeBlock(void* block, size_t capacity);
@@ -25,15 +36,17 @@ void freeBlock(void* block, size_t capacity);
 // A new block of `bytes` zero bytes with its pages present: a large one
 // comes zeroed from the system and is faulted in by one call, not page by
 // page. Released with freeBlock(block, bytes).
-void* zeroedBlock(size_t bytes);
+void* zeroedBlock(size_t bytes, size_t hugeFrom);
 
 // Gives the whole pages of block beyond its first `keep` bytes back to the
 // system (they read as zero if touched again); a small block stays as is.
 void releaseBlockTail(void* block, size_t capacity, size_t keep);
 
-template <typename T>
+// HugeFrom: the size from which its block sits on huge pages.
+template <typename T, size_t HugeFrom = kHugePagedBlock>
 struct PageArray {
     static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(HugeFrom >= kHugePage);
 
     T* ptr = nullptr;
     size_t count = 0;
@@ -71,7 +84,7 @@ struct PageArray {
         if (wanted <= room) return;
         size_t grown = room < 8 ? 8 : room * 2;
         while (grown < wanted) grown *= 2;
-        ptr = static_cast<T*>(growBlock(ptr, count * sizeof(T), room * sizeof(T), grown * sizeof(T)));
+        ptr = static_cast<T*>(growBlock(ptr, count * sizeof(T), room * sizeof(T), grown * sizeof(T), HugeFrom));
         room = grown;
     }
     void push_back(T value) {
@@ -108,7 +121,7 @@ struct PageArray {
         freeBlock(ptr, room * sizeof(T));
         ptr = nullptr;
         count = room = 0;
-        ptr = static_cast<T*>(zeroedBlock(n * sizeof(T)));
+        ptr = static_cast<T*>(zeroedBlock(n * sizeof(T), HugeFrom));
         count = room = n;
     }
     // Shrinks to n elements and returns the memory of the rest.

@@ -123,7 +123,7 @@ uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) 
     return id;
 }
 
-void dropIndex(StringTable& table) { table.index = PageArray<IndexSlot>(); }
+void dropIndex(StringTable& table) { table.index = decltype(table.index)(); }
 
 StringTable tableWithHashKey(HashKey key) {
     StringTable table;

@@ -29,11 +29,12 @@ class StringTable {
     // The texts back to back in id order: text id is bytes[starts[id],
     // starts[id + 1]). Offsets rather than views halve what a text costs.
     // kTextSlack readable bytes always follow the last text.
-    PageArray<char> bytes;
-    PageArray<uint32_t> starts;
+    PageArray<char, kHugePage> bytes;
+    PageArray<uint32_t, kHugePage> starts;
     // Open addressing over IndexSlot, a power of two slots or none, placed
     // by the keyed hash; only needed while texts are interned (dropIndex).
-    PageArray<IndexSlot> index;
+    // Its slots are read at random, so it takes huge pages from their size on.
+    PageArray<IndexSlot, kHugePage> index;
     HashKey hashKey = randomHashKey();
 
     friend size_t textCount(const StringTable& table);

@@ -5,10 +5,70 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Whether the mapping that holds address is advised onto huge pages: its
+// VmFlags in /proc/self/smaps hold "hg".
+bool advisedHuge(const void* address) {
+    auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream head(line);
+        if (head >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = from <= at && at < to;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return (line + " ").find(" hg ") != std::string::npos;
+        }
+    }
+    ADD_FAILURE() << "no mapping holds the block";
+    return false;
+}
+
+// Huge pages only pay on large blocks: a smaller one would take its last
+// huge page whole, however little of it is used.
+TEST(PageArray, OnlyLargeBlocksAreAdvisedOntoHugePages) {
+    struct Case {
+        const char* name;
+        size_t bytes;
+        bool huge;
+    };
+    const Case cases[] = {
+        {"mapped, small pages", kMappedBlock * 4, false},
+        {"2 MiB aligned, below the huge size", size_t{4} << 20, false},
+        {"the last size below the huge size", kHugePagedBlock / 2, false},
+        {"at the huge size", kHugePagedBlock, true},
+        {"grown by remapping past it", 2 * kHugePagedBlock, true},
+    };
+    // Arrays double, so each size is one an array takes.
+    PageArray<char> grown;  // one array through every size: the remap path
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grown.reserve(c.bytes);
+        grown.setSize(1);
+        grown[0] = 'x';  // only the first page is touched
+        EXPECT_EQ(advisedHuge(grown.data()), c.huge);
+        PageArray<char> fresh;  // mapped at once
+        fresh.reserve(c.bytes);
+        EXPECT_EQ(advisedHuge(fresh.data()), c.huge);
+    }
+
+    // An array read at random (the index of texts) takes them from the
+    // size of one huge page on.
+    PageArray<char, kHugePage> random;
+    random.reserve(kHugePage / 2);
+    EXPECT_FALSE(advisedHuge(random.data()));
+    random.reserve(kHugePage);
+    EXPECT_TRUE(advisedHuge(random.data()));
+}
 
 TEST(PageArray, KeepsEveryValueWhileGrowingPastEachKindOfBlock) {
     PageArray<uint32_t> array;
