@@ -14,10 +14,6 @@
 #include "skim.h"
 #include "term_grammar.h"
 
-// Bytes kept readable (and defined) after the sentinel, so that the skim may
-// load a whole vector at any byte up to the sentinel without a bounds check.
-constexpr size_t kReadPadding = 64;
-
 struct ScanBuffer {
     Reader reader;
     std::unique_ptr<char[]> data;  // bytes read but not yet matched, then a sentinel 0

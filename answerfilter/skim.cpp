@@ -352,6 +352,7 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
         }
         p = a.stop;
         const Arities* arities = nullptr;
+        static_assert(kReadPadding >= sizeof(uint64_t), "a short name is looked up as one loaded word");
         if (filter) arities = selectionInBuffer(*filter, {a.start, static_cast<size_t>(a.nameEnd - a.start)});
         if (arities && selects(*arities, a.arity)) {
             addAtom(listing, a.plain ? std::string_view(a.start, static_cast<size_t>(a.stop - a.start))

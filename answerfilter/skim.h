@@ -33,8 +33,13 @@ struct SkimState {
     SelectedStarts selected;  // the selected atoms the block step passed
 };
 
+// Bytes that the buffer the skim reads keeps readable (and defined) after
+// its sentinel, so that the skim may load a whole vector, or a short name
+// as one word, at any byte up to the sentinel without a bounds check.
+inline constexpr size_t kReadPadding = 64;
+
 // With p on an answer-set line, between two tokens where an atom may begin,
-// and the buffered bytes ending at end (a byte 0 there, and readable padding
+// and the buffered bytes ending at end (a byte 0 there, and kReadPadding readable bytes
 // after it): takes the atoms that follow while each is well formed and lies
 // whole before end, stopping at the first that is not or at the line end.
 // When filter is not null, each atom it selects is added to listing.
