@@ -10,11 +10,16 @@
 #include "filter_set.h"
 
 // The atoms passed whose names some field selects (at some arity: the caller
-// reads the atom's arguments and checks it), in order.
+// checks it), in order. Where the masks saw the whole atom written without
+// blanks inside one block, stop and arity say where it ends and how many
+// arguments it has, so that the caller copies it as it stands; else stop is
+// null and the caller reads its arguments from end on.
 struct SelectedName {
     const char* start;
-    const char* end;
+    const char* end;  // the end of the name
     const Arities* arities;
+    const char* stop = nullptr;
+    size_t arity = 0;
 };
 struct SelectedStarts {
     static constexpr size_t kCapacity = 128;

@@ -341,7 +341,14 @@ const char* skimBuffered(SkimState& state, const char* p, const char* end, NoStr
                 state.nextPause = kBlockPause;
             }
             p = later;
-            for (size_t i = 0; i < selected.count; ++i) listPassedAtom(selected.at[i], listing, state.printed);
+            for (size_t i = 0; i < selected.count; ++i) {
+                const SelectedName& name = selected.at[i];
+                if (!name.stop) {
+                    listPassedAtom(name, listing, state.printed);
+                } else if (selects(*name.arities, name.arity)) {
+                    addAtom(listing, {name.start, static_cast<size_t>(name.stop - name.start)});
+                }
+            }
         } else {
             --blockPause;
         }

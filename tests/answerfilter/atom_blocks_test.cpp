@@ -33,6 +33,9 @@ struct BlockCase {
     bool listing;
     size_t stop;  // offset of the returned name start
     std::vector<size_t> selected = {};  // offsets of the selected names passed
+    // Each of them as handed back: "text/arity" when the step saw the whole
+    // atom, "name..." when it leaves the arguments to the caller.
+    std::vector<std::string> atoms = {};
 };
 
 TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
@@ -40,14 +43,26 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
         {"two clean blocks", atoms(10) + "\n", "sel", true, 117},
         {"line end", atoms(3) + "\n" + atoms(10), "sel", true, 26},
         {"carriage return", atoms(3) + "\r" + atoms(10), "sel", true, 26},
-        {"selected name", atoms(4) + "sel(a) " + atoms(10), "sel", true, 124, {52}},
+        {"selected name", atoms(4) + "sel(a) " + atoms(10), "sel", true, 124, {52}, {"sel(a)/1"}},
         {"selected name, query mode", atoms(4) + "sel(a) " + atoms(10), "sel", false, 124},
         {"first byte shared only", atoms(4) + "step(a) " + atoms(10), "sel", true, 125},
-        {"selected name without arguments", atoms(4) + "sel " + atoms(10), "sel", true, 121, {52}},
+        {"selected name without arguments", atoms(4) + "sel " + atoms(10), "sel", true, 121, {52}, {"sel/0"}},
+        {"selected name before a line end", atoms(4) + "sel\n" + atoms(10), "sel", true, 52},
+        {"selected, blanks before the arguments", atoms(4) + "sel (a) " + atoms(10), "sel", true, 125, {52}, {"sel..."}},
+        {"selected, blanks between the arguments", atoms(4) + "sel(a, b) " + atoms(10), "sel", true, 179, {52},
+         {"sel..."}},
+        {"selected, the arguments in the next block", atoms(4) + "s(aaaaaaaaaa,b) " + atoms(10), "s", true, 185, {52},
+         {"s..."}},
+        {"selected, the name ends in the next block", atoms(4) + "selectedname(a) " + atoms(10), "selectedname", true,
+         185, {52}, {"selectedname..."}},
+        {"selected, nothing after the name in the block", atoms(4) + "selected    (a) " + atoms(10), "selected", true,
+         185, {52}, {"selected..."}},
+        {"selected, three arguments", atoms(3) + "sel(a,bb,c) x " + atoms(10), "sel", true, 118, {39}, {"sel(a,bb,c)/3"}},
         {"selected names, the last not passed", atoms(4) + "sel sel(a,b) " + atoms(4) + "sel\n" + atoms(5), "sel", true,
          117,
-         {52, 56}},
-        {"selected number before a parenthesis", atoms(4) + "7(a) " + atoms(10), "7", true, 122, {52}},
+         {52, 56},
+         {"sel/0", "sel(a,b)/2"}},
+        {"selected number before a parenthesis", atoms(4) + "7(a) " + atoms(10), "7", true, 122, {52}, {"7/0"}},
         {"two arguments without comma", atoms(4) + "p(a b) " + atoms(10), "sel", true, 52},
         {"comma between atoms", atoms(4) + "p(a), q " + atoms(10), "sel", true, 52},
         {"nested atom", atoms(4) + "p(f(a)) " + atoms(10), "sel", true, 52},
@@ -62,7 +77,7 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
         {"nine first bytes", atoms(10), "a,b,c,d,e,f,g,i,j", true, 0},
         {"eight first bytes", atoms(10), "a,b,c,d,e,f,g,i", true, 117},
         {"names next to each other", atoms(4) + "a b c d e f g h i j k l m n o p q r s t " + atoms(6), "sel", true, 118},
-        {"selected at one arity only", atoms(4) + "sel(a,b) " + atoms(10), "sel/1", true, 126, {52}},
+        {"selected at one arity only", atoms(4) + "sel(a,b) " + atoms(10), "sel/1", true, 126, {52}, {"sel(a,b)/2"}},
         {"negative number", atoms(4) + "p(-1) " + atoms(10), "sel", true, 52},
         {"classical negation", atoms(4) + "-p(a) " + atoms(10), "sel", true, 39},
         {"prime", atoms(4) + "p'(a) " + atoms(10), "sel", true, 52},
@@ -81,8 +96,15 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
             const char* stop = skipAtomBlocksWith(width, begin, begin + c.text.size(), filter, c.listing, selected);
             EXPECT_EQ(static_cast<size_t>(stop - begin), c.stop);
             std::vector<size_t> offsets;
-            for (size_t i = 0; i < selected.count; ++i) offsets.push_back(static_cast<size_t>(selected.at[i].start - begin));
+            std::vector<std::string> atoms;
+            for (size_t i = 0; i < selected.count; ++i) {
+                const SelectedName& name = selected.at[i];
+                offsets.push_back(static_cast<size_t>(name.start - begin));
+                atoms.push_back(name.stop ? std::string(name.start, name.stop) + "/" + std::to_string(name.arity)
+                                          : std::string(name.start, name.end) + "...");
+            }
             EXPECT_EQ(offsets, c.selected);
+            if (c.listing) EXPECT_EQ(atoms, c.atoms);
         }
     }
 }
