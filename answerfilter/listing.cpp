@@ -58,26 +58,6 @@ void prepare(Listing& listing) {
     listing.ready = to;
 }
 
-// Copies n bytes: up to 32 with two fixed-size copies that may overlap,
-// which the compiler turns into a few moves, instead of a library call per
-// atom that cost a sixth of the time when a third of the atoms are listed.
-inline void copyBytes(char* dst, const char* src, size_t n) {
-    if (n > 32) {
-        std::memcpy(dst, src, n);
-    } else if (n >= 16) {
-        std::memcpy(dst, src, 16);
-        std::memcpy(dst + n - 16, src + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
-}
-
 }  // namespace
 
 void openAnswerSet(Listing& listing) {
@@ -138,22 +118,10 @@ void dropWritten(Listing& listing) {
     listing.written = 0;
 }
 
-void addAtom(Listing& listing, std::string_view atom) {
-    ByteBuffer& text = listing.text;
-    size_t size = text.size;
-    // One check of the room for the atom and its ". ": a third of the atoms
-    // of a long output may pass here.
-    if (size + atom.size() + 2 > listing.ready) {
-        append(text, atom);
-        append(text, ". ");
-        prepare(listing);
-        return;
-    }
-    copyBytes(text.data + size, atom.data(), atom.size());
-    size += atom.size();
-    text.data[size] = '.';
-    text.data[size + 1] = ' ';
-    text.size = size + 2;
+void addAtomAfterGrowing(Listing& listing, std::string_view atom) {
+    append(listing.text, atom);
+    append(listing.text, ". ");
+    prepare(listing);
 }
 
 size_t beginAtom(const Listing& listing) { return listing.text.size; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "byte_buffer.h"
@@ -40,8 +41,45 @@ bool writeCompleteLines(Listing& listing, OutputSink& sink);
 // text (between two answer sets or at the end).
 void dropWritten(Listing& listing);
 
-// Adds the atom with text atom to the current line.
-void addAtom(Listing& listing, std::string_view atom);
+// addAtom where the atom and its ". " may not fit in the room made ready.
+void addAtomAfterGrowing(Listing& listing, std::string_view atom);
+
+// Copies n bytes: up to 32 with two fixed-size copies that may overlap,
+// which the compiler turns into a few moves, instead of a library call per
+// atom that cost a sixth of the time when a third of the atoms are listed.
+inline void copyListedBytes(char* dst, const char* src, size_t n) {
+    if (n > 32) {
+        std::memcpy(dst, src, n);
+    } else if (n >= 16) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+// Adds the atom with text atom to the current line. Inline: a third of the
+// atoms of a long output may pass here, and most need no more than one
+// check of the room and a few moves.
+inline void addAtom(Listing& listing, std::string_view atom) {
+    ByteBuffer& text = listing.text;
+    size_t size = text.size;
+    if (size + atom.size() + 2 > listing.ready) {
+        addAtomAfterGrowing(listing, atom);
+        return;
+    }
+    copyListedBytes(text.data + size, atom.data(), atom.size());
+    size += atom.size();
+    text.data[size] = '.';
+    text.data[size + 1] = ' ';
+    text.size = size + 2;
+}
 
 // An atom whose text is being read straight into the listing, for atoms too
 // large to be held twice: the text goes into listing.text after beginAtom,

@@ -104,7 +104,9 @@ TEST(SkipAtomBlocks, StopsAtTheLastSafeNameStart) {
                                           : std::string(name.start, name.end) + "...");
             }
             EXPECT_EQ(offsets, c.selected);
-            if (c.listing) EXPECT_EQ(atoms, c.atoms);
+            if (c.listing) {
+                EXPECT_EQ(atoms, c.atoms);
+            }
         }
     }
 }
