@@ -271,15 +271,16 @@ template <typename Classifier>
         uint64_t identStart = m.ident & ~(m.ident << 1 | (identBefore ? 1 : 0));
         uint64_t depth = prefixXor(m.open | m.close) ^ (inside ? ~uint64_t{0} : 0);
         uint64_t in = depth << 1 | (inside ? 1 : 0);  // inside parentheses before each byte
+        // Two kinds at once where only their union matters: each run of
+        // skipped bytes follows one token, so the carries do not meet.
         uint64_t afterIdent = preceded(m.ident, last == Last::ident, skipped);
-        uint64_t afterOpen = preceded(m.open, last == Last::open, skipped);
-        uint64_t afterClose = preceded(m.close, last == Last::close, skipped);
-        uint64_t afterComma = preceded(m.comma, last == Last::comma, skipped);
+        uint64_t afterTerm = preceded(m.ident | m.close, last == Last::ident || last == Last::close, skipped);
+        uint64_t afterSeparator = preceded(m.open | m.comma, last == Last::open || last == Last::comma, skipped);
         uint64_t bad = m.query | m.special | (m.open & (in | ~afterIdent)) |
                        ((m.close | m.comma) & (~in | ~afterIdent)) |
-                       (identStart & in & ~(afterOpen | afterComma)) |
-                       (identStart & ~in & ~(afterIdent | afterClose));
-        uint64_t names = identStart & ~in & (afterIdent | afterClose);  // each begins an atom
+                       (identStart & in & ~afterSeparator) |
+                       (identStart & ~in & ~afterTerm);
+        uint64_t names = identStart & ~in & afterTerm;  // each begins an atom
         uint64_t stop = bad | m.lineEnd;
         // Names that may be selected are looked up, up to the first stop.
         for (uint64_t maybe = names & m.mayStartSelected; maybe != 0; maybe &= maybe - 1) {
