@@ -31,9 +31,17 @@ struct Masks {
     uint64_t mayStartSelected = 0;  // bytes that begin some selected name
 };
 
+// Bit i set when an odd number of bits 0..i of x are set.
+uint64_t prefixXorByShifts(uint64_t x) {
+    for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+}
+
 // The masks of the 64 bytes at p, one byte at a time: the reference the
 // vector versions are tested against, and the way on other processors.
 struct BytewiseMasks {
+    static uint64_t prefixXor(uint64_t x) { return prefixXorByShifts(x); }
+
     struct Tables {
         const Filter& filter;
         bool listing;
@@ -71,6 +79,8 @@ struct BytewiseMasks {
 
 // The same with 16-byte vectors (SSE2 is part of every x86-64).
 struct Sse2Masks {
+    static uint64_t prefixXor(uint64_t x) { return prefixXorByShifts(x); }
+
     static uint64_t bitsOf(__m128i lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
     static __m128i equal(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
     // Lanes with lo <= byte < lo + count, unsigned: one add and one signed compare.
@@ -156,6 +166,13 @@ struct Avx2Masks {
         return {twice(kByLow), twice(kByHigh), twice(startLow), twice(startHigh)};
     }
 
+    // A carry-less multiply by all ones XORs each bit into every bit above
+    // it: one instruction for six shifts. Processors with AVX2 have it.
+    __attribute__((target("avx2,pclmul"))) static uint64_t prefixXor(uint64_t x) {
+        __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(x)), _mm_set1_epi8(-1), 0);
+        return static_cast<uint64_t>(_mm_cvtsi128_si64(product));
+    }
+
     // The top bit of each byte of lanes, after moving bit k up to it.
     template <int k>
     __attribute__((target("avx2"))) static uint64_t bit(__m256i lanes) {
@@ -192,12 +209,6 @@ struct Avx2Masks {
 };
 
 #endif
-
-// Bit i set when an odd number of bits 0..i of x are set.
-uint64_t prefixXor(uint64_t x) {
-    for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
-    return x;
-}
 
 // Bytes whose nearest preceding byte that gives a token (across bytes that
 // give none) is of class kind; `before` says so for the first byte. Adding
@@ -269,7 +280,7 @@ template <typename Classifier>
         Masks m = Classifier::classify(block, tables);
         uint64_t skipped = ~(m.ident | m.open | m.close | m.comma | m.lineEnd | m.query | m.special);
         uint64_t identStart = m.ident & ~(m.ident << 1 | (identBefore ? 1 : 0));
-        uint64_t depth = prefixXor(m.open | m.close) ^ (inside ? ~uint64_t{0} : 0);
+        uint64_t depth = Classifier::prefixXor(m.open | m.close) ^ (inside ? ~uint64_t{0} : 0);
         uint64_t in = depth << 1 | (inside ? 1 : 0);  // inside parentheses before each byte
         // Two kinds at once where only their union matters: each run of
         // skipped bytes follows one token, so the carries do not meet.
@@ -328,14 +339,14 @@ const char* skipSse2(const char* p, const char* end, const Filter& filter, bool 
     return scanBlocks<Sse2Masks>(p, end, filter, listing, selected);
 }
 
-__attribute__((target("avx2"))) const char* skipAvx2(const char* p, const char* end, const Filter& filter,
+__attribute__((target("avx2,pclmul"))) const char* skipAvx2(const char* p, const char* end, const Filter& filter,
                                                      bool listing, SelectedStarts& selected) {
     return scanBlocks<Avx2Masks>(p, end, filter, listing, selected);
 }
 
 bool haveAvx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
 }
 
 #endif
