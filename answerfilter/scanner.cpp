@@ -11,6 +11,7 @@
 #include <string>
 
 #include "byte_class.h"
+#include "listing.h"
 #include "skim.h"
 #include "term_grammar.h"
 
@@ -34,6 +35,20 @@ struct ScanBuffer {
     size_t wordLimit = std::numeric_limits<size_t>::max();  // see setWordLimit
     std::string cutHead;  // the first bytes of a word cut at the limit
     SkimState skim;
+    // What the skim was last called with, and whether no token has been read
+    // since: then the scanner stands between two atoms of a later answer
+    // set, and a long string that may not close has its contents read as
+    // atoms by the skim while it is scanned, so that they need not be kept.
+    const Filter* skimFilter = nullptr;
+    Listing* skimListing = nullptr;
+    bool atAtomStart = false;
+    // Where the tokens returned on this line stand: the open parentheses,
+    // and whether the last token was a name (which a "(" would continue);
+    // as they were when the last token began, for giveBack.
+    size_t depth = 0;
+    bool afterName = false;
+    size_t depthAtMark = 0;
+    bool afterNameAtMark = false;
 };
 
 Scanner::Scanner() : buffer(std::make_unique<ScanBuffer>()) {}
@@ -151,9 +166,119 @@ int scanIdentifier(Scanner& scanner, bool keywords) {
     return keywords ? keywordOrWord(scanner) : word(scanner);
 }
 
+enum class StringScan { closed, unclosed, more };
+
+// Follows the string whose bytes from q on are buffered up to end: closed
+// with q at its closing quote; unclosed with q where a line end (or the end
+// of input) cuts it; more with q where the next byte (or the one after a
+// backslash) is still to be read.
+StringScan followString(const char* data, size_t& q, size_t end, bool atEof) {
+    for (;;) {
+        if (end - q < 2 && !atEof) return StringScan::more;
+        if (q == end) return StringScan::unclosed;
+        char c = data[q];
+        if (c == '"') return StringScan::closed;
+        if (isLineEnd(c)) return StringScan::unclosed;
+        if (c == '\\') {
+            if (q + 1 == end || isLineEnd(data[q + 1])) return StringScan::unclosed;
+            q += 2;
+        } else {
+            ++q;
+        }
+    }
+}
+
+// A string between two atoms that is already longer than the word limit,
+// its bytes up to q passed: its text is not needed, but whether it is a
+// string at all shows only at its closing quote or its line end. Both
+// readings run side by side, so that only the atom in progress is kept:
+// the skim takes the contents as atoms (their quotes are escaped ones,
+// which start no string if the string does not close) into the listing,
+// and when the string closes after all, the atoms it listed are taken back
+// and the string is a word cut at the limit.
+int scanLongString(Scanner& scanner, size_t q) {
+    ScanBuffer& s = *scanner.buffer;
+    Listing& listing = *s.skimListing;
+    const size_t begun = listing.text.size;
+    size_t skimmed = s.mark + 1;  // the contents are read as atoms up to here
+    size_t tried = 0;  // the bytes after skimmed at the last skim that took nothing
+    for (;;) {
+        StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
+        if (scan == StringScan::closed) {
+            shrinkTo(listing.text, begun);
+            s.pos = q + 1;
+            s.mark = s.pos;
+            s.cutHead.assign(1, '"');
+            scanner.wordCut = true;
+            scanner.yytext = s.cutHead;
+            return WORD;
+        }
+        // An atom that a skim could not take is tried again only once the
+        // bytes after it have doubled: a large atom is not read again at
+        // every read.
+        if (scan == StringScan::unclosed || s.end - skimmed >= 2 * tried) {
+            char* data = s.data.get();
+            NoString noString{data + skimmed, data + q};
+            const char* stop = skimBuffered(s.skim, data + skimmed, data + s.end, noString, s.skimFilter, listing);
+            size_t next = static_cast<size_t>(stop - data);
+            tried = next == skimmed ? s.end - skimmed : 0;
+            skimmed = next;
+        }
+        if (scan == StringScan::unclosed) {
+            // The quote is skipped; the token reading goes on where the skim
+            // stopped, every quote up to the line end starting no string.
+            s.pos = skimmed;
+            s.noStringFrom = skimmed;
+            s.noStringBefore = q;
+            return 0;
+        }
+        s.mark = skimmed;  // only the atom in progress is kept
+        s.pos = skimmed;
+        size_t offset = q - skimmed;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        q = s.mark + offset;
+        skimmed = s.mark;
+    }
+}
+
+enum class FirstToken { beginsAtom, other, unknown };
+
+// The first token in the bytes [i, to), read as the contents of a string
+// that does not close (so that a quote among them is skipped): whether it
+// begins an atom other than by "(", is something else, or is not there yet.
+FirstToken firstToken(const char* data, size_t& i, size_t to) {
+    for (; i < to; ++i) {
+        switch (classOf(data[i])) {
+            case kSkip:
+            case kPrime:
+            case kBackslash:
+            case kQuote: continue;
+            case kNameByte: return FirstToken::beginsAtom;
+            case kMinus:
+                if (i + 1 == to) return FirstToken::unknown;
+                if (data[i + 1] == '(' || isNameByte(data[i + 1])) return FirstToken::beginsAtom;
+                continue;
+            case kHash:
+                if (to - i < 4) return FirstToken::unknown;
+                if (std::memcmp(data + i, "#inf", 4) == 0 || std::memcmp(data + i, "#sup", 4) == 0) {
+                    return FirstToken::beginsAtom;
+                }
+                continue;
+            case kLParen:
+            case kRParen:
+            case kComma:
+            case kQuery:
+            case kLineEnd: return FirstToken::other;
+        }
+    }
+    return FirstToken::unknown;
+}
+
 // With the '"' at pos: the string that starts there (WORD), or 0 when none
-// does (the quote is then a skipped byte), or SCAN_FAILED.
-int scanString(Scanner& scanner) {
+// does (the quote is then a skipped byte), or SCAN_FAILED. atomStart: the
+// scanner stands between two atoms, right after a skim. afterTopName: it
+// stands after a name outside parentheses, on a line that has begun.
+int scanString(Scanner& scanner, bool atomStart, bool afterTopName) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
     if (s.pos >= s.noStringFrom && s.pos < s.noStringBefore) {
@@ -161,28 +286,35 @@ int scanString(Scanner& scanner) {
         return 0;
     }
     size_t q = s.pos + 1;
+    size_t looked = 1;  // the contents before mark + looked hold no token
+    bool mayEndName = afterTopName;
     for (;;) {
-        while (s.end - q < 2) {  // the byte at q and the one after it, for an escape
-            size_t offset = q - s.mark;
-            bool more = refill(scanner);
-            q = s.mark + offset;
-            if (more) continue;
-            if (scanner.status != ScanStatus::ok) return SCAN_FAILED;
-            break;
-        }
-        if (q == s.end) break;  // the input ended inside the string
-        char c = s.data[q];
-        if (c == '"') {
+        StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
+        if (scan == StringScan::closed) {
             s.pos = q + 1;
             return word(scanner);
         }
-        if (isLineEnd(c)) break;
-        if (c == '\\') {
-            if (q + 1 == s.end || isLineEnd(s.data[q + 1])) break;
-            q += 2;
-        } else {
-            ++q;
+        if (scan == StringScan::unclosed) break;
+        if (q - s.mark > s.wordLimit) {
+            if (atomStart) return scanLongString(scanner, q);
+            if (mayEndName) {
+                // Whether it closes or not, the name before it ends here when
+                // what follows the quote begins an atom: a word of the quote
+                // alone ends the name, and the parser, giving that word back
+                // to the skim, comes back here between two atoms.
+                size_t i = s.mark + looked;
+                FirstToken first = firstToken(s.data.get(), i, q);
+                looked = i - s.mark;
+                if (first == FirstToken::beginsAtom) {
+                    s.pos = s.mark + 1;
+                    return word(scanner);
+                }
+                mayEndName = first == FirstToken::unknown;
+            }
         }
+        size_t offset = q - s.mark;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        q = s.mark + offset;
     }
     s.noStringFrom = s.mark;
     s.noStringBefore = q;
@@ -227,6 +359,8 @@ int single(ScanBuffer& s, int token) {
     return token;
 }
 
+int nextToken(Scanner& scanner, bool atomStart, bool afterTopName);
+
 }  // namespace
 
 Scanner makeScanner(Reader reader) {
@@ -238,6 +372,27 @@ Scanner makeScanner(Reader reader) {
 int yylex(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     scanner.wordCut = false;
+    bool atomStart = s.atAtomStart;  // bytes skipped before the token leave it between atoms
+    s.atAtomStart = false;
+    s.depthAtMark = s.depth;
+    s.afterNameAtMark = s.afterName;
+    bool afterTopName = s.afterName && s.depth == 0;
+    s.afterName = false;
+    int token = nextToken(scanner, atomStart, afterTopName);
+    switch (token) {
+        case WORD: s.afterName = isNameWord(scanner.yytext); break;
+        case LPAREN: ++s.depth; break;
+        case RPAREN: s.depth -= s.depth > 0 ? 1 : 0; break;
+        case NEWLINE: s.depth = 0; break;
+        default: break;
+    }
+    return token;
+}
+
+namespace {
+
+int nextToken(Scanner& scanner, bool atomStart, bool afterTopName) {
+    ScanBuffer& s = *scanner.buffer;
     for (;;) {
         s.mark = s.pos;
         s.lineStartAtMark = s.atLineStart;
@@ -247,7 +402,7 @@ int yylex(Scanner& scanner) {
         switch (classOf(c)) {
             case kNameByte: return scanIdentifier(scanner, s.atLineStart);
             case kMinus: token = scanMinus(scanner); break;
-            case kQuote: token = scanString(scanner); break;
+            case kQuote: token = scanString(scanner, atomStart, afterTopName); break;
             case kHash: token = scanHash(scanner); break;
             case kLineEnd:
                 ++s.pos;
@@ -268,10 +423,14 @@ int yylex(Scanner& scanner) {
     }
 }
 
+}  // namespace
+
 void giveBack(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.pos = s.mark;
     s.atLineStart = s.lineStartAtMark;
+    s.depth = s.depthAtMark;
+    s.afterName = s.afterNameAtMark;
 }
 
 void setWordLimit(Scanner& scanner, size_t limit) { scanner.buffer->wordLimit = limit; }
@@ -358,6 +517,9 @@ LineKind lineKind(Scanner& scanner) {
 int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
+    s.atAtomStart = false;
+    s.depth = 0;
+    s.afterName = false;
     IntegerFields fields;
     for (;;) {
         s.mark = s.pos;  // nothing passed is kept
@@ -393,6 +555,10 @@ void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing) {
         s.atLineStart = false;
     }
     s.mark = s.pos;
+    s.skimFilter = filter;
+    s.skimListing = &listing;
+    s.atAtomStart = true;
+    s.afterName = false;
 }
 
 void useBlockStep(Scanner& scanner, bool use) { scanner.buffer->skim.blockStep = use; }

@@ -197,3 +197,88 @@ TEST(Memory, StreamedListingOfAMillionModels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes head, count copies of chunk, then tail to fd, and closes it.
+void writeRepeated(int fd, const std::string& head, const std::string& chunk, size_t count,
+                   const std::string& tail) {
+    auto put = [fd](const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) _exit(1);
+            done += static_cast<size_t>(n);
+        }
+    };
+    put(head);
+    for (size_t i = 0; i < count; ++i) put(chunk);
+    put(tail);
+    close(fd);
+}
+
+struct StringCase {
+    const char* name;
+    std::string head;   // up to and with the quote
+    std::string chunk;  // the contents, repeated
+    std::string tail;   // after them
+    std::string report;
+};
+
+// The child: the input through a pipe, the run under the address-space
+// limit. Exits 0 when the report is the expected one, 3 when memory ran
+// out, 4 when the report differs.
+[[noreturn]] void runLongString(const StringCase& c, size_t count, size_t limit) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) _exit(5);
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(pipeFds[0]);
+        writeRepeated(pipeFds[1], c.head, c.chunk, count, c.tail);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
+    int code = 0;
+    try {
+        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), "q");
+        code = result.status == kExitOk && result.out.view() == c.report ? 0 : 4;
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    _exit(code);
+}
+
+// A quote in a later answer set that may open a string of 100 MiB: whether
+// it does shows only at its end, yet what is held is the same however long
+// it is. Its contents are atoms when it never closes (the selected ones
+// listed), one word when it does.
+TEST(Memory, LongStringThatMayNotClose) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    const size_t count = 1600;
+    std::string blanks;  // 64 KiB of unselected atoms
+    while (blanks.size() < 65536) blanks += "a ";
+    std::string selected = "q(7) \\\" " + blanks.substr(8);  // one listed atom and an escaped quote per chunk
+    std::string listed;
+    for (size_t i = 0; i < count; ++i) listed += "q(7). ";
+    const std::string found = "\nANSWER SET FOUND\n";
+    const std::vector<StringCase> cases = {
+        {"never closes, nothing selected", "p\nx \"", blanks, "\nSATISFIABLE\n", "\n\nANSWER SET FOUND\n"},
+        {"never closes, atoms selected", "p\nx \"", selected, "\nSATISFIABLE\n", "\n" + listed + found},
+        {"closes at last", "p\nx \"", selected, "\" q\nSATISFIABLE\n", "\nq. " + found},
+    };
+    const size_t constant = 48u << 20;
+    for (const StringCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t limit = addressSpace() + constant;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runLongString(c, count, limit);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+    }
+}
+
+}  // namespace
