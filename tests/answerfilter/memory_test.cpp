@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "block_sizes.h"
 #include "filter.h"
+#include "reference_report.h"
 #include "run_program.h"
 
 namespace {
@@ -278,6 +280,65 @@ TEST(Memory, LongStringThatMayNotClose) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The reading that keeps a long string's contents only as atoms must report
+// what the plain reference does: strings that close or not, after a name
+// (which a "(" in the contents would continue), after a complete term,
+// inside parentheses, at the line start and at the end of input, with
+// escapes, line ends and errors in the contents. The padding makes each
+// string longer than every field, and cross reads at every block size.
+TEST(Memory, LongStringsAgreeWithTheReference) {
+    std::string pad;
+    while (pad.size() < 5000) pad += "a ";
+    struct Case {
+        const char* name;
+        std::string line;  // the second answer set, without its line end
+    };
+    const std::vector<Case> cases = {
+        {"after a name, unclosed", "x \"" + pad + "q(1) b q"},
+        {"after a name, closed", "x \"" + pad + "q(1) b\" q(4) q"},
+        {"after a name, contents begin with (", "x \"(a) " + pad + "q(1)"},
+        {"after a name, contents begin with blanks and (", "q \" \\\" (a) " + pad + "q(2)"},
+        {"after a name, contents begin with a sign", "x \"-a -(1,2) " + pad + "q(5)"},
+        {"after a name, contents begin with #inf", "x \"#inf " + pad + "q(5)"},
+        {"after a name, contents begin with a lone #", "x \"#in (a) " + pad + "q(5)"},
+        {"after a name, contents begin with )", "x \") " + pad + "q(5)"},
+        {"after a term, unclosed with escaped quotes", "q(1) \"" + pad + "q(2) \\\" q(3) \\\\ q"},
+        {"after a term, closed after an escaped backslash", "q(1) \"" + pad + "q(2) \\\\\" q(3)"},
+        {"after a term, a backslash before the line end", "q(1) \"" + pad + "q(2) \\"},
+        {"after a term, a syntax error in the contents", "q(1) \"" + pad + "q(2) ) q(3)"},
+        {"after a term, a query mark in the contents", "q(1) \"" + pad + "q(2) ? q(3)"},
+        {"after a term, an atom across the end", "q(1) \"" + pad + "q(" + pad.substr(0, 400) + ") q"},
+        {"inside parentheses", "q(a, \"" + pad + "b) q(3) q"},
+        {"inside parentheses, after a name", "r(a \",b) q(3) " + pad + "q"},
+        {"inside parentheses, closed", "q(a, \"" + pad + "b) q(3)\" ) q"},
+        {"at the line start", "\"" + pad + "q(1) b q"},
+        {"a carriage return ends it", "x \"" + pad + "q(1)\r q(2)"},
+        {"a selected name right before it", "q \"" + pad + "q(6)"},
+    };
+    for (const Case& c : cases) {
+        for (const char* filter : {"q", "q,abcdefghijklmnop", "x/0"}) {
+            for (const std::string& end : {std::string("\nSATISFIABLE\n"), std::string("\np\nSATISFIABLE\n"),
+                                           std::string()}) {
+                SCOPED_TRACE(std::string(c.name) + ", filter " + filter + (end.empty() ? ", no line end" : ""));
+                std::string input = "p\n" + c.line + end;
+                ReferenceRun ref = referenceReport(input, filter);
+                int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
+                for (size_t blockSize : kBlockSizes) {
+                    SCOPED_TRACE(blockSize);
+                    FilterResult run = runAnswerFilter(input, filter, blockSize);
+                    EXPECT_EQ(run.status, status);
+                    EXPECT_EQ(run.out.view(), ref.out);
+                    EXPECT_EQ(run.err, ref.err);
+                }
+            }
+        }
     }
 }
 
