@@ -232,12 +232,16 @@ int scanLongString(Scanner& scanner, size_t q) {
             s.noStringBefore = q;
             return 0;
         }
-        s.mark = skimmed;  // only the atom in progress is kept
-        s.pos = skimmed;
-        size_t offset = q - skimmed;
+        // Only the atom in progress is kept, and the byte the string reading
+        // stands at, which the skim may have passed (a ")" before the end).
+        size_t keep = std::min(skimmed, q);
+        size_t stringAt = q - keep;
+        size_t skimAt = skimmed - keep;
+        s.mark = keep;
+        s.pos = keep;
         if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
-        q = s.mark + offset;
-        skimmed = s.mark;
+        q = s.mark + stringAt;
+        skimmed = s.mark + skimAt;
     }
 }
 

@@ -294,6 +294,11 @@ namespace {
 // escapes, line ends and errors in the contents. The padding makes each
 // string longer than every field, and cross reads at every block size.
 TEST(Memory, LongStringsAgreeWithTheReference) {
+    auto repeated = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i) all += text;
+        return all;
+    };
     std::string pad;
     while (pad.size() < 5000) pad += "a ";
     struct Case {
@@ -315,6 +320,7 @@ TEST(Memory, LongStringsAgreeWithTheReference) {
         {"after a term, a syntax error in the contents", "q(1) \"" + pad + "q(2) ) q(3)"},
         {"after a term, a query mark in the contents", "q(1) \"" + pad + "q(2) ? q(3)"},
         {"after a term, an atom across the end", "q(1) \"" + pad + "q(" + pad.substr(0, 400) + ") q"},
+        {"after a term, atoms that end at each read", "q(1) \"" + repeated("q(7)", 40) + pad + "q(8)"},
         {"inside parentheses", "q(a, \"" + pad + "b) q(3) q"},
         {"inside parentheses, after a name", "r(a \",b) q(3) " + pad + "q"},
         {"inside parentheses, closed", "q(a, \"" + pad + "b) q(3)\" ) q"},
