@@ -35,20 +35,15 @@ struct ScanBuffer {
     size_t wordLimit = std::numeric_limits<size_t>::max();  // see setWordLimit
     std::string cutHead;  // the first bytes of a word cut at the limit
     SkimState skim;
-    // What the skim was last called with, and whether no token has been read
-    // since: then the scanner stands between two atoms of a later answer
-    // set, and a long string that may not close has its contents read as
-    // atoms by the skim while it is scanned, so that they need not be kept.
+    // What the skim was last called with: a long string between two atoms
+    // has its contents read as atoms by the skim while it is followed.
     const Filter* skimFilter = nullptr;
     Listing* skimListing = nullptr;
-    bool atAtomStart = false;
-    // Where the tokens returned on this line stand: the open parentheses,
-    // and whether the last token was a name (which a "(" would continue);
-    // as they were when the last token began, for giveBack.
-    size_t depth = 0;
-    bool afterName = false;
-    size_t depthAtMark = 0;
-    bool afterNameAtMark = false;
+    // A line's first token was returned as a long string that may not
+    // close, whose bytes from the returned pos on are its contents: its
+    // reading has got to openStringAt, and the next skimAtoms goes on.
+    bool openString = false;
+    size_t openStringAt = 0;
 };
 
 Scanner::Scanner() : buffer(std::make_unique<ScanBuffer>()) {}
@@ -188,50 +183,33 @@ StringScan followString(const char* data, size_t& q, size_t end, bool atEof) {
     }
 }
 
-// A string between two atoms that is already longer than the word limit,
-// its bytes up to q passed: its text is not needed, but whether it is a
-// string at all shows only at its closing quote or its line end. Both
-// readings run side by side, so that only the atom in progress is kept:
-// the skim takes the contents as atoms (their quotes are escaped ones,
-// which start no string if the string does not close) into the listing,
-// and when the string closes after all, the atoms it listed are taken back
-// and the string is a word cut at the limit.
-int scanLongString(Scanner& scanner, size_t q) {
+// A string longer than the word limit whose contents from skimmed on may
+// be atoms: its text is not needed, but whether it is a string at all shows
+// only at its closing quote or its line end. Both readings run side by side,
+// so that only the atom in progress is kept: the skim takes the contents as
+// atoms (their quotes are escaped ones, which start no string if the string
+// does not close) into the listing, while q follows the string. Returns
+// closed or unclosed with q and skimmed where each reading stopped, or more
+// when the input cannot be read.
+StringScan followOpenString(Scanner& scanner, size_t& q, size_t& skimmed, const Filter* filter,
+                            Listing& listing) {
     ScanBuffer& s = *scanner.buffer;
-    Listing& listing = *s.skimListing;
-    const size_t begun = listing.text.size;
-    size_t skimmed = s.mark + 1;  // the contents are read as atoms up to here
     size_t tried = 0;  // the bytes after skimmed at the last skim that took nothing
     for (;;) {
         StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
-        if (scan == StringScan::closed) {
-            shrinkTo(listing.text, begun);
-            s.pos = q + 1;
-            s.mark = s.pos;
-            s.cutHead.assign(1, '"');
-            scanner.wordCut = true;
-            scanner.yytext = s.cutHead;
-            return WORD;
-        }
+        if (scan == StringScan::closed) return scan;
         // An atom that a skim could not take is tried again only once the
         // bytes after it have doubled: a large atom is not read again at
         // every read.
         if (scan == StringScan::unclosed || s.end - skimmed >= 2 * tried) {
             char* data = s.data.get();
             NoString noString{data + skimmed, data + q};
-            const char* stop = skimBuffered(s.skim, data + skimmed, data + s.end, noString, s.skimFilter, listing);
+            const char* stop = skimBuffered(s.skim, data + skimmed, data + s.end, noString, filter, listing);
             size_t next = static_cast<size_t>(stop - data);
             tried = next == skimmed ? s.end - skimmed : 0;
             skimmed = next;
         }
-        if (scan == StringScan::unclosed) {
-            // The quote is skipped; the token reading goes on where the skim
-            // stopped, every quote up to the line end starting no string.
-            s.pos = skimmed;
-            s.noStringFrom = skimmed;
-            s.noStringBefore = q;
-            return 0;
-        }
+        if (scan == StringScan::unclosed) return scan;
         // Only the atom in progress is kept, and the byte the string reading
         // stands at, which the skim may have passed (a ")" before the end).
         size_t keep = std::min(skimmed, q);
@@ -239,9 +217,135 @@ int scanLongString(Scanner& scanner, size_t q) {
         size_t skimAt = skimmed - keep;
         s.mark = keep;
         s.pos = keep;
-        if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return StringScan::more;
         q = s.mark + stringAt;
         skimmed = s.mark + skimAt;
+    }
+}
+
+// Where the token reading goes on once followOpenString has ended: after
+// the closing quote, the atoms listed from the contents taken back (begun:
+// the listing's size before them); or, the quote skipped, where the skim
+// stopped, every quote up to the line end starting no string.
+void settleOpenString(ScanBuffer& s, StringScan scan, size_t q, size_t skimmed, Listing& listing,
+                      size_t begun) {
+    if (scan == StringScan::closed) {
+        shrinkTo(listing.text, begun);
+        s.pos = q + 1;
+    } else {
+        s.pos = skimmed;
+        s.noStringFrom = skimmed;
+        s.noStringBefore = q;
+    }
+    s.mark = s.pos;
+}
+
+// The word that stands for a string longer than the word limit.
+int cutString(Scanner& scanner) {
+    ScanBuffer& s = *scanner.buffer;
+    s.cutHead.assign(1, '"');
+    scanner.wordCut = true;
+    scanner.yytext = s.cutHead;
+    return WORD;
+}
+
+// A string between two atoms, its bytes up to q passed: a word cut at the
+// limit when it closes, else 0 with the atoms of its contents read.
+int scanLongString(Scanner& scanner, size_t q) {
+    ScanBuffer& s = *scanner.buffer;
+    Listing& listing = *s.skimListing;
+    const size_t begun = listing.text.size;
+    size_t skimmed = s.mark + 1;
+    StringScan scan = followOpenString(scanner, q, skimmed, s.skimFilter, listing);
+    if (scan == StringScan::more) return SCAN_FAILED;
+    settleOpenString(s, scan, q, skimmed, listing, begun);
+    return scan == StringScan::closed ? cutString(scanner) : 0;
+}
+
+enum class LineStart { answerSet, other, unknown };
+
+// What the line is whose first token is the first in the bytes [i, to),
+// read as the contents of a string that does not close (so that a quote
+// among them is skipped, and no keyword counts): an answer set (the token
+// begins a term, or is a ")" or "," that ends it in a syntax error either
+// way), something else (a query line, or a word that a colon makes the
+// solver's information), or not known yet. i stops at that token.
+LineStart firstLineToken(const char* data, size_t& i, size_t to) {
+    for (; i < to; ++i) {
+        size_t j = i + 1;
+        switch (classOf(data[i])) {
+            case kSkip:
+            case kPrime:
+            case kBackslash:
+            case kQuote: continue;
+            case kMinus:
+                if (j == to) return LineStart::unknown;
+                if (data[j] == '(') return LineStart::answerSet;
+                if (!isNameByte(data[j])) continue;
+                [[fallthrough]];
+            case kNameByte:
+                while (j < to && isWordByte(data[j])) ++j;
+                while (j < to && (data[j] == ' ' || data[j] == '\t')) ++j;
+                if (j == to) return LineStart::unknown;
+                return data[j] == ':' ? LineStart::other : LineStart::answerSet;
+            case kHash:
+                if (to - i < 4) return LineStart::unknown;
+                if (std::memcmp(data + i, "#inf", 4) == 0 || std::memcmp(data + i, "#sup", 4) == 0) {
+                    return LineStart::answerSet;
+                }
+                continue;
+            case kLParen:
+            case kRParen:
+            case kComma: return LineStart::answerSet;
+            case kQuery:
+            case kLineEnd: return LineStart::other;
+        }
+    }
+    return LineStart::unknown;
+}
+
+// A string at a line's start (QuoteContext::lineStart), its bytes up to q
+// passed, longer than the word limit. Closed, it is the line's first word,
+// a plain one; unclosed, the line is what its contents' first token makes
+// it. Once that token shows and makes the line an answer set too, both
+// readings agree up to the line's first atom: the string's word is
+// returned, and skimAtoms, called after that atom, follows both readings
+// on (the rest of the line is the atoms after a word, or the contents'
+// atoms). Bytes before the first token are never needed; from it on they
+// are kept only when the line would be something else.
+int scanLongLineStart(Scanner& scanner, size_t q) {
+    ScanBuffer& s = *scanner.buffer;
+    size_t first = s.mark + 1;  // the contents before it hold no token
+    bool known = false;  // the line would not be an answer set: the contents are kept
+    for (;;) {
+        if (!known) {
+            LineStart line = firstLineToken(s.data.get(), first, q);
+            if (line == LineStart::answerSet) {
+                s.openString = true;
+                s.openStringAt = q;
+                s.pos = first;
+                s.mark = first;
+                return cutString(scanner);
+            }
+            known = line == LineStart::other;
+        }
+        s.mark = first;
+        size_t offset = q - first;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        first = s.mark;
+        q = s.mark + offset;
+        StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
+        if (scan == StringScan::closed) {
+            s.pos = q + 1;
+            s.mark = s.pos;
+            return cutString(scanner);
+        }
+        if (scan == StringScan::unclosed) {
+            s.noStringFrom = first;
+            s.noStringBefore = q;
+            s.pos = first;
+            return 0;
+        }
     }
 }
 
@@ -279,10 +383,9 @@ FirstToken firstToken(const char* data, size_t& i, size_t to) {
 }
 
 // With the '"' at pos: the string that starts there (WORD), or 0 when none
-// does (the quote is then a skipped byte), or SCAN_FAILED. atomStart: the
-// scanner stands between two atoms, right after a skim. afterTopName: it
-// stands after a name outside parentheses, on a line that has begun.
-int scanString(Scanner& scanner, bool atomStart, bool afterTopName) {
+// does (the quote is then a skipped byte), or SCAN_FAILED. A string longer
+// than the word limit is read as the parser's place (quoteContext) allows.
+int scanString(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
     if (s.pos >= s.noStringFrom && s.pos < s.noStringBefore) {
@@ -291,7 +394,7 @@ int scanString(Scanner& scanner, bool atomStart, bool afterTopName) {
     }
     size_t q = s.pos + 1;
     size_t looked = 1;  // the contents before mark + looked hold no token
-    bool mayEndName = afterTopName;
+    QuoteContext context = scanner.quoteContext;
     for (;;) {
         StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
         if (scan == StringScan::closed) {
@@ -300,20 +403,26 @@ int scanString(Scanner& scanner, bool atomStart, bool afterTopName) {
         }
         if (scan == StringScan::unclosed) break;
         if (q - s.mark > s.wordLimit) {
-            if (atomStart) return scanLongString(scanner, q);
-            if (mayEndName) {
-                // Whether it closes or not, the name before it ends here when
-                // what follows the quote begins an atom: a word of the quote
-                // alone ends the name, and the parser, giving that word back
-                // to the skim, comes back here between two atoms.
-                size_t i = s.mark + looked;
-                FirstToken first = firstToken(s.data.get(), i, q);
-                looked = i - s.mark;
-                if (first == FirstToken::beginsAtom) {
-                    s.pos = s.mark + 1;
-                    return word(scanner);
+            switch (context) {
+                case QuoteContext::atomStart: return scanLongString(scanner, q);
+                case QuoteContext::lineStart: return scanLongLineStart(scanner, q);
+                case QuoteContext::afterTopName: {
+                    // Whether it closes or not, the name before it ends here
+                    // when what follows the quote begins an atom: a word of
+                    // the quote alone ends the name, and the parser, giving
+                    // that word back to the skim, comes back here between
+                    // two atoms.
+                    size_t i = s.mark + looked;
+                    FirstToken first = firstToken(s.data.get(), i, q);
+                    looked = i - s.mark;
+                    if (first == FirstToken::beginsAtom) {
+                        s.pos = s.mark + 1;
+                        return word(scanner);
+                    }
+                    if (first == FirstToken::other) context = QuoteContext::inTerm;
+                    break;
                 }
-                mayEndName = first == FirstToken::unknown;
+                case QuoteContext::inTerm: break;
             }
         }
         size_t offset = q - s.mark;
@@ -363,8 +472,6 @@ int single(ScanBuffer& s, int token) {
     return token;
 }
 
-int nextToken(Scanner& scanner, bool atomStart, bool afterTopName);
-
 }  // namespace
 
 Scanner makeScanner(Reader reader) {
@@ -376,27 +483,6 @@ Scanner makeScanner(Reader reader) {
 int yylex(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     scanner.wordCut = false;
-    bool atomStart = s.atAtomStart;  // bytes skipped before the token leave it between atoms
-    s.atAtomStart = false;
-    s.depthAtMark = s.depth;
-    s.afterNameAtMark = s.afterName;
-    bool afterTopName = s.afterName && s.depth == 0;
-    s.afterName = false;
-    int token = nextToken(scanner, atomStart, afterTopName);
-    switch (token) {
-        case WORD: s.afterName = isNameWord(scanner.yytext); break;
-        case LPAREN: ++s.depth; break;
-        case RPAREN: s.depth -= s.depth > 0 ? 1 : 0; break;
-        case NEWLINE: s.depth = 0; break;
-        default: break;
-    }
-    return token;
-}
-
-namespace {
-
-int nextToken(Scanner& scanner, bool atomStart, bool afterTopName) {
-    ScanBuffer& s = *scanner.buffer;
     for (;;) {
         s.mark = s.pos;
         s.lineStartAtMark = s.atLineStart;
@@ -406,7 +492,7 @@ int nextToken(Scanner& scanner, bool atomStart, bool afterTopName) {
         switch (classOf(c)) {
             case kNameByte: return scanIdentifier(scanner, s.atLineStart);
             case kMinus: token = scanMinus(scanner); break;
-            case kQuote: token = scanString(scanner, atomStart, afterTopName); break;
+            case kQuote: token = scanString(scanner); break;
             case kHash: token = scanHash(scanner); break;
             case kLineEnd:
                 ++s.pos;
@@ -427,14 +513,10 @@ int nextToken(Scanner& scanner, bool atomStart, bool afterTopName) {
     }
 }
 
-}  // namespace
-
 void giveBack(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.pos = s.mark;
     s.atLineStart = s.lineStartAtMark;
-    s.depth = s.depthAtMark;
-    s.afterName = s.afterNameAtMark;
 }
 
 void setWordLimit(Scanner& scanner, size_t limit) { scanner.buffer->wordLimit = limit; }
@@ -521,9 +603,7 @@ LineKind lineKind(Scanner& scanner) {
 int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
-    s.atAtomStart = false;
-    s.depth = 0;
-    s.afterName = false;
+    s.openString = false;  // a line skipped whole whether or not it closes
     IntegerFields fields;
     for (;;) {
         s.mark = s.pos;  // nothing passed is kept
@@ -548,6 +628,22 @@ int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
 
 void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing) {
     ScanBuffer& s = *scanner.buffer;
+    s.skimFilter = filter;
+    s.skimListing = &listing;
+    if (s.openString) {
+        s.openString = false;
+        size_t begun = listing.text.size;
+        size_t q = s.openStringAt;
+        size_t skimmed = s.pos;
+        StringScan scan = followOpenString(scanner, q, skimmed, filter, listing);
+        if (scan == StringScan::more) {
+            s.pos = s.end;  // the next token reports the failure
+            s.mark = s.end;
+            return;
+        }
+        settleOpenString(s, scan, q, skimmed, listing, begun);
+        return;
+    }
     const char* data = s.data.get();
     const char* start = data + s.pos;
     NoString noString{data + s.noStringFrom, data + s.noStringBefore};
@@ -559,10 +655,6 @@ void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing) {
         s.atLineStart = false;
     }
     s.mark = s.pos;
-    s.skimFilter = filter;
-    s.skimListing = &listing;
-    s.atAtomStart = true;
-    s.afterName = false;
 }
 
 void useBlockStep(Scanner& scanner, bool use) { scanner.buffer->skim.blockStep = use; }
