@@ -254,7 +254,9 @@ struct StringCase {
 // A quote in a later answer set that may open a string of 100 MiB: whether
 // it does shows only at its end, yet what is held is the same however long
 // it is. Its contents are atoms when it never closes (the selected ones
-// listed), one word when it does.
+// listed), one word when it does. At a line's start they also decide what
+// the line is, and on a line of the solver's full output nothing of them
+// counts.
 TEST(Memory, LongStringThatMayNotClose) {
     if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
     const size_t count = 1600;
@@ -268,6 +270,13 @@ TEST(Memory, LongStringThatMayNotClose) {
         {"never closes, nothing selected", "p\nx \"", blanks, "\nSATISFIABLE\n", "\n\nANSWER SET FOUND\n"},
         {"never closes, atoms selected", "p\nx \"", selected, "\nSATISFIABLE\n", "\n" + listed + found},
         {"closes at last", "p\nx \"", selected, "\" q\nSATISFIABLE\n", "\nq. " + found},
+        {"between two atoms, never closes", "p\nq(1) a \"", selected, "\nSATISFIABLE\n", "\nq(1). " + listed + found},
+        {"at the line start, never closes", "p\n\"", selected, "\nSATISFIABLE\n", "\n" + listed + found},
+        {"at the line start, closes at last", "p\n\"", selected, "\" q\nSATISFIABLE\n", "\nq. " + found},
+        {"at the line start, blanks before the first atom", "p\n\"", std::string(65536, ' '),
+         " q(1)\nSATISFIABLE\n", "\nq(1). " + found},
+        {"at the line start of a skipped line", "clingo version 5\n\"", selected,
+         "\nAnswer: 1\np\nSATISFIABLE\n", found},
     };
     const size_t constant = 48u << 20;
     for (const StringCase& c : cases) {
@@ -290,9 +299,12 @@ namespace {
 // The reading that keeps a long string's contents only as atoms must report
 // what the plain reference does: strings that close or not, after a name
 // (which a "(" in the contents would continue), after a complete term,
-// inside parentheses, at the line start and at the end of input, with
-// escapes, line ends and errors in the contents. The padding makes each
-// string longer than every field, and cross reads at every block size.
+// inside parentheses, at the line start (where the contents' first token
+// decides what the line is) and at the end of input, with escapes, line
+// ends and errors in the contents, on lines that are the first answer set,
+// a later one, or lines of the solver's full output or statistics. The
+// padding makes each string longer than every field, and cross reads at
+// every block size.
 TEST(Memory, LongStringsAgreeWithTheReference) {
     auto repeated = [](const std::string& text, int count) {
         std::string all;
@@ -301,9 +313,11 @@ TEST(Memory, LongStringsAgreeWithTheReference) {
     };
     std::string pad;
     while (pad.size() < 5000) pad += "a ";
+    const std::string blanks(5000, ' ');
+    const std::string longName(5000, 'q');
     struct Case {
         const char* name;
-        std::string line;  // the second answer set, without its line end
+        std::string line;  // a line after the prefix, without its line end
     };
     const std::vector<Case> cases = {
         {"after a name, unclosed", "x \"" + pad + "q(1) b q"},
@@ -325,23 +339,61 @@ TEST(Memory, LongStringsAgreeWithTheReference) {
         {"inside parentheses, after a name", "r(a \",b) q(3) " + pad + "q"},
         {"inside parentheses, closed", "q(a, \"" + pad + "b) q(3)\" ) q"},
         {"at the line start", "\"" + pad + "q(1) b q"},
+        {"at the line start, closed", "\"" + pad + "q(1) b\" q(4) q"},
+        {"at the line start, closed, then a name and (", "\"" + pad + "q(1) b\" q (4) q"},
+        {"at the line start, blanks and escaped quotes first", "\" \\\" \\\\" + blanks + "q(1) " + pad + "q"},
+        {"at the line start, only blanks", "\"" + blanks + "\\\" - # '"},
+        {"at the line start, only blanks, closed", "\"" + blanks + "\" q(2)"},
+        {"at the line start, contents begin with a sign", "\"-(1,2) -q(3) " + pad + "q(5)"},
+        {"at the line start, contents begin with a lone sign", "\"- -" + blanks + "q(5) " + pad},
+        {"at the line start, contents begin with #sup", "\"#sup(1) " + pad + "q(5)"},
+        {"at the line start, contents begin with (", "\"(q,1) " + pad + "q(5)"},
+        {"at the line start, contents begin with )", "\") " + pad + "q(5)"},
+        {"at the line start, a long first word", "\"" + longName + " q(1) " + pad},
+        {"at the line start, a name far from its (", "\"q" + blanks + "(1) " + pad},
+        {"at the line start, contents make a query line", "\"" + blanks + "?q(1)?"},
+        {"at the line start, contents make a query line, closed", "\"" + blanks + "?q(1)?\" q"},
+        {"at the line start, contents make an information line", "\"" + blanks + "Answer: 1 " + pad},
+        {"at the line start, contents make a cost line", "\"Optimization" + blanks + ": 7 -2 " + pad},
+        {"at the line start, a colon far after the first word", "\"q(1)" + blanks + ": " + pad},
         {"a carriage return ends it", "x \"" + pad + "q(1)\r q(2)"},
         {"a selected name right before it", "q \"" + pad + "q(6)"},
     };
+    struct Prefix {
+        const char* name;
+        const char* text;
+        bool last = false;  // --last: every answer set is kept until the next
+    };
+    const std::vector<Prefix> prefixes = {
+        {"a later answer set", "p\n"},
+        {"a later answer set, --last", "p\n", true},
+        {"the first answer set", ""},
+        {"after a query line", "?q(1)?\np\n"},
+        {"full output, an answer set", "clingo version 5\nAnswer: 1\np\nAnswer: 2\n"},
+        {"full output, a skipped line", "clingo version 5\nAnswer: 1\np\n"},
+        {"statistics", "p\nSATISFIABLE\n\nModels : 1\n"},
+    };
     for (const Case& c : cases) {
-        for (const char* filter : {"q", "q,abcdefghijklmnop", "x/0"}) {
-            for (const std::string& end : {std::string("\nSATISFIABLE\n"), std::string("\np\nSATISFIABLE\n"),
-                                           std::string()}) {
-                SCOPED_TRACE(std::string(c.name) + ", filter " + filter + (end.empty() ? ", no line end" : ""));
-                std::string input = "p\n" + c.line + end;
-                ReferenceRun ref = referenceReport(input, filter);
-                int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
-                for (size_t blockSize : kBlockSizes) {
-                    SCOPED_TRACE(blockSize);
-                    FilterResult run = runAnswerFilter(input, filter, blockSize);
-                    EXPECT_EQ(run.status, status);
-                    EXPECT_EQ(run.out.view(), ref.out);
-                    EXPECT_EQ(run.err, ref.err);
+        for (const Prefix& prefix : prefixes) {
+            ReferenceOptions refOptions;
+            refOptions.last = prefix.last;
+            ReportOptions options;
+            options.last = prefix.last;
+            for (const char* filter : {"q", "q,abcdefghijklmnop", "x/0"}) {
+                for (const std::string& end : {std::string("\nSATISFIABLE\n"), std::string("\np\nSATISFIABLE\n"),
+                                               std::string()}) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + prefix.name + ", filter " + filter +
+                                 (end.empty() ? ", no line end" : ""));
+                    std::string input = prefix.text + c.line + end;
+                    ReferenceRun ref = referenceReport(input, filter, refOptions);
+                    int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
+                    for (size_t blockSize : kBlockSizes) {
+                        SCOPED_TRACE(blockSize);
+                        FilterResult run = runAnswerFilter(input, filter, blockSize, options);
+                        EXPECT_EQ(run.status, status);
+                        EXPECT_EQ(run.out.view(), ref.out);
+                        EXPECT_EQ(run.err, ref.err);
+                    }
                 }
             }
         }
