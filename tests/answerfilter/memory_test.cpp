@@ -369,6 +369,7 @@ TEST(Memory, LongStringsAgreeWithTheReference) {
         {"a later answer set, --last", "p\n", true},
         {"the first answer set", ""},
         {"after a query line", "?q(1)?\np\n"},
+        {"after UNKNOWN", "UNKNOWN\n"},
         {"full output, an answer set", "clingo version 5\nAnswer: 1\np\nAnswer: 2\n"},
         {"full output, a skipped line", "clingo version 5\nAnswer: 1\np\n"},
         {"statistics", "p\nSATISFIABLE\n\nModels : 1\n"},
