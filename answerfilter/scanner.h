@@ -44,6 +44,9 @@ enum class QuoteContext : unsigned char {
     afterTopName,  // after a name outside parentheses on an answer-set line
     // The first token of a line that is either skipped whole or, read as an
     // answer set, a later one whose atoms after the first go to the skim.
+    // A long string there may come back as a WORD cut to its quote whose
+    // end is not known yet: the parser's next call is then skipRestOfLine,
+    // or skimAtoms right after that word as the line's first atom.
     lineStart,
 };
 
