@@ -330,6 +330,7 @@ int scanLongLineStart(Scanner& scanner, size_t q) {
             known = line == LineStart::other;
         }
         s.mark = first;
+        s.pos = first;
         size_t offset = q - first;
         if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
         first = s.mark;
