@@ -264,42 +264,102 @@ int scanLongString(Scanner& scanner, size_t q) {
 
 enum class LineStart { answerSet, other, unknown };
 
-// What the line is whose first token is the first in the bytes [i, to),
-// read as the contents of a string that does not close (so that a quote
-// among them is skipped, and no keyword counts): an answer set (the token
-// begins a term, or is a ")" or "," that ends it in a syntax error either
-// way), something else (a query line, or a word that a colon makes the
-// solver's information), or not known yet. i stops at that token.
-LineStart firstLineToken(const char* data, size_t& i, size_t to) {
-    for (; i < to; ++i) {
-        size_t j = i + 1;
-        switch (classOf(data[i])) {
+// The reading of a line's first string's contents as the line itself (so
+// that a quote among them is skipped, and no keyword counts), resumed as
+// more of them is read: where its first token is, and what that token
+// makes the line. A first word longer than the word limit is not kept:
+// what follows it decides.
+struct LineStartScan {
+    enum Stage { seek, word, blanks, afterWord };
+    Stage stage = seek;
+    size_t at = 0;           // the next byte to look at
+    size_t token = 0;        // where the first token begins
+    size_t wordEnd = 0;      // where the first word ends (stages blanks, afterWord)
+    size_t afterBlanks = 0;  // the byte after the blanks that follow it (stage afterWord)
+    bool dropped = false;    // that word is longer than the limit: only its head is kept
+
+    // The first byte still needed: what the token reading goes on from if
+    // the string does not close.
+    size_t keepFrom() const {
+        switch (stage) {
+            case seek: return at;
+            case word: return dropped ? at : token;
+            case blanks: return dropped ? wordEnd : token;
+            case afterWord: return dropped ? afterBlanks : token;
+        }
+        return at;
+    }
+
+    // After a read that moved the bytes from keepFrom() on by shift.
+    void moved(size_t shift) {
+        for (size_t* p : {&at, &token, &wordEnd, &afterBlanks}) *p -= std::min(*p, shift);
+    }
+};
+
+// Reads the contents in [l.at, to): answerSet when the line is an answer
+// set, with start where the skim may take its atoms (its first token, or
+// after a first word not kept, whose atom is then complete); other when the
+// line is a query line, the solver's information, or an answer set whose
+// first word, not kept, takes arguments; unknown when more bytes are needed.
+LineStart scanLineStart(LineStartScan& l, const char* data, size_t to, size_t& start) {
+    while (l.at < to) {
+        size_t i = l.at;
+        char c = data[i];
+        switch (l.stage) {
+            case LineStartScan::word:
+                while (l.at < to && isWordByte(data[l.at])) ++l.at;
+                if (l.at == to) return LineStart::unknown;
+                l.wordEnd = l.at;
+                l.stage = LineStartScan::blanks;
+                continue;
+            case LineStartScan::blanks:
+                while (l.at < to && (data[l.at] == ' ' || data[l.at] == '\t')) ++l.at;
+                if (l.at == to) return LineStart::unknown;
+                if (data[l.at] == ':') return LineStart::other;
+                l.afterBlanks = l.at;
+                l.stage = LineStartScan::afterWord;
+                continue;
+            case LineStartScan::seek:
+            case LineStartScan::afterWord: break;
+        }
+        // Bytes that begin no token are passed, as the token reading passes them.
+        switch (classOf(c)) {
             case kSkip:
             case kPrime:
             case kBackslash:
-            case kQuote: continue;
+            case kQuote: ++l.at; continue;
             case kMinus:
-                if (j == to) return LineStart::unknown;
-                if (data[j] == '(') return LineStart::answerSet;
-                if (!isNameByte(data[j])) continue;
-                [[fallthrough]];
-            case kNameByte:
-                while (j < to && isWordByte(data[j])) ++j;
-                while (j < to && (data[j] == ' ' || data[j] == '\t')) ++j;
-                if (j == to) return LineStart::unknown;
-                return data[j] == ':' ? LineStart::other : LineStart::answerSet;
+                if (i + 1 == to) return LineStart::unknown;
+                if (data[i + 1] != '(' && !isNameByte(data[i + 1])) {
+                    ++l.at;
+                    continue;
+                }
+                break;
             case kHash:
                 if (to - i < 4) return LineStart::unknown;
-                if (std::memcmp(data + i, "#inf", 4) == 0 || std::memcmp(data + i, "#sup", 4) == 0) {
-                    return LineStart::answerSet;
+                if (std::memcmp(data + i, "#inf", 4) != 0 && std::memcmp(data + i, "#sup", 4) != 0) {
+                    ++l.at;
+                    continue;
                 }
-                continue;
-            case kLParen:
-            case kRParen:
-            case kComma: return LineStart::answerSet;
-            case kQuery:
-            case kLineEnd: return LineStart::other;
+                break;
+            default: break;
         }
+        if (l.stage == LineStartScan::afterWord) {
+            // A "(" gives the first word its arguments; any other token ends
+            // its atom (or the line, in a syntax error either way).
+            if (c == '(' && l.dropped) return LineStart::other;
+            start = c == '(' || !l.dropped ? l.token : i;
+            return LineStart::answerSet;
+        }
+        if (c == '?' || isLineEnd(c)) return LineStart::other;
+        if (isNameByte(c) || (c == '-' && isNameByte(data[i + 1]))) {
+            l.token = i;
+            l.at = i + 1;
+            l.stage = LineStartScan::word;
+            continue;
+        }
+        start = i;  // a term other than a word, or a ")" or "," that ends the line in a syntax error
+        return LineStart::answerSet;
     }
     return LineStart::unknown;
 }
@@ -311,29 +371,39 @@ LineStart firstLineToken(const char* data, size_t& i, size_t to) {
 // readings agree up to the line's first atom: the string's word is
 // returned, and skimAtoms, called after that atom, follows both readings
 // on (the rest of the line is the atoms after a word, or the contents'
-// atoms). Bytes before the first token are never needed; from it on they
-// are kept only when the line would be something else.
+// atoms). Bytes before the first token, and a first word longer than the
+// limit, are never kept; the bytes from there on are kept only when the
+// line would be something else.
 int scanLongLineStart(Scanner& scanner, size_t q) {
     ScanBuffer& s = *scanner.buffer;
-    size_t first = s.mark + 1;  // the contents before it hold no token
-    bool known = false;  // the line would not be an answer set: the contents are kept
+    LineStartScan l;
+    l.at = s.mark + 1;
+    bool known = false;  // the line would not be an answer set read by the skim
     for (;;) {
         if (!known) {
-            LineStart line = firstLineToken(s.data.get(), first, q);
+            size_t start = 0;
+            LineStart line = scanLineStart(l, s.data.get(), q, start);
             if (line == LineStart::answerSet) {
                 s.openString = true;
                 s.openStringAt = q;
-                s.pos = first;
-                s.mark = first;
+                s.pos = start;
+                s.mark = start;
                 return cutString(scanner);
             }
             known = line == LineStart::other;
+            if (l.stage == LineStartScan::word && !l.dropped && l.at - l.token > s.wordLimit) {
+                // As the token reading does with a word this long: keep what
+                // tells a name from a number ("-" and one byte).
+                s.cutHead.assign(s.data.get() + l.token, 2);
+                l.dropped = true;
+            }
         }
-        s.mark = first;
-        s.pos = first;
-        size_t offset = q - first;
+        size_t keep = l.keepFrom();
+        s.mark = keep;
+        s.pos = keep;
+        size_t offset = q - keep;
         if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
-        first = s.mark;
+        l.moved(keep - s.mark);
         q = s.mark + offset;
         StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
         if (scan == StringScan::closed) {
@@ -342,10 +412,20 @@ int scanLongLineStart(Scanner& scanner, size_t q) {
             return cutString(scanner);
         }
         if (scan == StringScan::unclosed) {
-            s.noStringFrom = first;
+            size_t start = 0;
+            if (!known) scanLineStart(l, s.data.get(), q, start);  // up to the line end, for keepFrom
+            size_t from = l.keepFrom();
+            s.noStringFrom = from;
             s.noStringBefore = q;
-            s.pos = first;
-            return 0;
+            s.pos = from;
+            s.mark = from;
+            if (!l.dropped) return 0;
+            // The first word, not kept, is the line's first token, and the
+            // scanner stands right after it (or after the blanks that follow).
+            s.lineStartAtMark = false;
+            scanner.wordCut = true;
+            scanner.yytext = s.cutHead;
+            return WORD;
         }
     }
 }
