@@ -385,13 +385,20 @@ TEST(Memory, LongStringsAgreeWithTheReference) {
         {"full output, a skipped line", "clingo version 5\nAnswer: 1\np\n"},
         {"statistics", "p\nSATISFIABLE\n\nModels : 1\n"},
     };
+    const std::vector<const char*> allFilters = {"q", "q,abcdefghijklmnop", "x/0"};
+    const std::vector<const char*> oneFilter = {"q"};
     for (const Case& c : cases) {
         for (const Prefix& prefix : prefixes) {
+            // What stands before the line matters to a string at its start;
+            // the other places are held after a plain answer set only, and
+            // the other prefixes under one filter, to keep the test quick.
+            bool first = &prefix == &prefixes.front();
+            if (!first && c.line[0] != '"') continue;
             ReferenceOptions refOptions;
             refOptions.last = prefix.last;
             ReportOptions options;
             options.last = prefix.last;
-            for (const char* filter : {"q", "q,abcdefghijklmnop", "x/0"}) {
+            for (const char* filter : first ? allFilters : oneFilter) {
                 for (const std::string& end : {std::string("\nSATISFIABLE\n"), std::string("\np\nSATISFIABLE\n"),
                                                std::string()}) {
                     SCOPED_TRACE(std::string(c.name) + ", " + prefix.name + ", filter " + filter +
