@@ -165,7 +165,13 @@ Flow readAnswerSetAtoms(Parser& p, bool& firstWhole) {
     for (bool firstAtom = true;; firstAtom = false) {
         // The first answer set keeps every atom, so it gains nothing from the skim.
         bool skimmed = !firstAtom && !keepsFirstSet(p.results);
-        if (skimmed) skim(p);
+        if (skimmed) {
+            skim(p);
+            if (p.scanner.firstAtomAhead) {  // the line's first word was a string that did not close
+                p.scanner.firstAtomAhead = false;
+                firstWhole = false;
+            }
+        }
         if (p.yychar == YYEMPTY) {
             setWordLimit(p.scanner, atomWordLimit(p));
             if (advance(p, skimmed ? QuoteContext::atomStart : QuoteContext::inTerm) == kFatal) return kFatal;

@@ -44,6 +44,7 @@ struct ScanBuffer {
     // reading has got to openStringAt, and the next skimAtoms goes on.
     bool openString = false;
     size_t openStringAt = 0;
+    bool openStringAtFirstAtom = false;  // those contents begin with the line's first atom
 };
 
 Scanner::Scanner() : buffer(std::make_unique<ScanBuffer>()) {}
@@ -190,9 +191,9 @@ StringScan followString(const char* data, size_t& q, size_t end, bool atEof) {
 // atoms (their quotes are escaped ones, which start no string if the string
 // does not close) into the listing, while q follows the string. Returns
 // closed or unclosed with q and skimmed where each reading stopped, or more
-// when the input cannot be read.
+// when the input cannot be read; took tells whether the skim took an atom.
 StringScan followOpenString(Scanner& scanner, size_t& q, size_t& skimmed, const Filter* filter,
-                            Listing& listing) {
+                            Listing& listing, bool& took) {
     ScanBuffer& s = *scanner.buffer;
     size_t tried = 0;  // the bytes after skimmed at the last skim that took nothing
     for (;;) {
@@ -207,6 +208,7 @@ StringScan followOpenString(Scanner& scanner, size_t& q, size_t& skimmed, const 
             const char* stop = skimBuffered(s.skim, data + skimmed, data + s.end, noString, filter, listing);
             size_t next = static_cast<size_t>(stop - data);
             tried = next == skimmed ? s.end - skimmed : 0;
+            took = took || next != skimmed;
             skimmed = next;
         }
         if (scan == StringScan::unclosed) return scan;
@@ -256,7 +258,8 @@ int scanLongString(Scanner& scanner, size_t q) {
     Listing& listing = *s.skimListing;
     const size_t begun = listing.text.size;
     size_t skimmed = s.mark + 1;
-    StringScan scan = followOpenString(scanner, q, skimmed, s.skimFilter, listing);
+    bool took = false;
+    StringScan scan = followOpenString(scanner, q, skimmed, s.skimFilter, listing, took);
     if (scan == StringScan::more) return SCAN_FAILED;
     settleOpenString(s, scan, q, skimmed, listing, begun);
     return scan == StringScan::closed ? cutString(scanner) : 0;
@@ -386,6 +389,7 @@ int scanLongLineStart(Scanner& scanner, size_t q) {
             if (line == LineStart::answerSet) {
                 s.openString = true;
                 s.openStringAt = q;
+                s.openStringAtFirstAtom = !l.dropped;
                 s.pos = start;
                 s.mark = start;
                 return cutString(scanner);
@@ -716,13 +720,17 @@ void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing) {
         size_t begun = listing.text.size;
         size_t q = s.openStringAt;
         size_t skimmed = s.pos;
-        StringScan scan = followOpenString(scanner, q, skimmed, filter, listing);
+        bool took = false;
+        StringScan scan = followOpenString(scanner, q, skimmed, filter, listing, took);
         if (scan == StringScan::more) {
             s.pos = s.end;  // the next token reports the failure
             s.mark = s.end;
             return;
         }
         settleOpenString(s, scan, q, skimmed, listing, begun);
+        // Read as the line itself, the contents' first atom is still to come:
+        // a stop that cuts it leaves a line that adds no answer set.
+        scanner.firstAtomAhead = scan == StringScan::unclosed && !took && s.openStringAtFirstAtom;
         return;
     }
     const char* data = s.data.get();

@@ -60,6 +60,10 @@ struct Scanner {
     bool wordCut = false;
     ScanStatus status = ScanStatus::ok;
     QuoteContext quoteContext = QuoteContext::inTerm;  // set by the parser before each yylex
+    // Set by skimAtoms when a line's first string (see QuoteContext::lineStart)
+    // did not close and no atom of its contents was taken: the atom that
+    // begins next is the line's first.
+    bool firstAtomAhead = false;
 
     Scanner();
     Scanner(Scanner&&) noexcept;
