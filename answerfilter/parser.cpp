@@ -52,7 +52,8 @@ struct Parser {
     std::vector<int64_t> cost;
 };
 
-Flow advance(Parser& p) {
+Flow advance(Parser& p, QuoteContext context = QuoteContext::inTerm) {
+    p.scanner.quoteContext = context;
     p.yychar = yylex(p.scanner);
     return p.yychar == SCAN_FAILED ? kFatal : kGoOn;
 }
@@ -107,7 +108,7 @@ Flow parseTerm(Parser& p, ByteBuffer* text, size_t& arity) {
         // After a name at the top, the next token may begin the next atom.
         bool mayEnd = g.atTop() && g.expect == TermGrammar::kAfterName;
         setWordLimit(p.scanner, mayEnd ? p.nextAtomLimit : argsLimit);
-        if (advance(p) == kFatal) return kFatal;
+        if (advance(p, mayEnd ? QuoteContext::afterTopName : QuoteContext::inTerm) == kFatal) return kFatal;
     }
 }
 
@@ -163,10 +164,17 @@ void skim(Parser& p) {
 Flow readAnswerSetAtoms(Parser& p, bool& firstWhole) {
     for (bool firstAtom = true;; firstAtom = false) {
         // The first answer set keeps every atom, so it gains nothing from the skim.
-        if (!firstAtom && !keepsFirstSet(p.results)) skim(p);
+        bool skimmed = !firstAtom && !keepsFirstSet(p.results);
+        if (skimmed) {
+            skim(p);
+            if (p.scanner.firstAtomAhead) {  // the line's first word was a string that did not close
+                p.scanner.firstAtomAhead = false;
+                firstWhole = false;
+            }
+        }
         if (p.yychar == YYEMPTY) {
             setWordLimit(p.scanner, atomWordLimit(p));
-            if (advance(p) == kFatal) return kFatal;
+            if (advance(p, skimmed ? QuoteContext::atomStart : QuoteContext::inTerm) == kFatal) return kFatal;
         }
         if (!firstAtom && p.yychar == NEWLINE) {
             closeAnswerSet(p.results);
@@ -303,6 +311,17 @@ size_t lineWordLimit(const Parser& p) {
     return listingWanted(r) && p.filter.longestName > kLineWordLimit ? p.filter.longestName : kLineWordLimit;
 }
 
+// Where the next line's first token stands, for a long string that may not
+// close: the line is skipped whole whether the string closes or not, or it
+// is an answer set that keeps no atom (a later one), whose atoms after the
+// first go to the skim. The first answer set keeps its atoms anyway.
+QuoteContext lineStartContext(const Parser& p) {
+    const ParseResults& r = p.results;
+    bool skippedWhole = (p.fullOutput || p.statistics) && !p.answerNext;
+    bool laterSet = r.isunknown || (!r.options.optimal && !r.options.last && r.answerSets > 0);
+    return skippedWhole || laterSet ? QuoteContext::lineStart : QuoteContext::inTerm;
+}
+
 }  // namespace
 
 void yyerror(std::string& errors, const char* message) {
@@ -318,7 +337,7 @@ int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::
     for (bool anyLine = false;; anyLine = true) {
         setWordLimit(scanner, lineWordLimit(p));
         if (p.answerNext) noKeywordNext(scanner);
-        if (advance(p) == kFatal) return PARSE_SCAN_FAILED;
+        if (advance(p, lineStartContext(p)) == kFatal) return PARSE_SCAN_FAILED;
         if (p.emptyPending && !(p.yychar == WORD && lineKind(scanner) == LineKind::information)) {
             p.emptyPending = false;  // an empty answer set after all
             openAnswerSet(results);

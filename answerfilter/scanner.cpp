@@ -11,6 +11,7 @@
 #include <string>
 
 #include "byte_class.h"
+#include "listing.h"
 #include "skim.h"
 #include "term_grammar.h"
 
@@ -34,6 +35,16 @@ struct ScanBuffer {
     size_t wordLimit = std::numeric_limits<size_t>::max();  // see setWordLimit
     std::string cutHead;  // the first bytes of a word cut at the limit
     SkimState skim;
+    // What the skim was last called with: a long string between two atoms
+    // has its contents read as atoms by the skim while it is followed.
+    const Filter* skimFilter = nullptr;
+    Listing* skimListing = nullptr;
+    // A line's first token was returned as a long string that may not
+    // close, whose bytes from the returned pos on are its contents: its
+    // reading has got to openStringAt, and the next skimAtoms goes on.
+    bool openString = false;
+    size_t openStringAt = 0;
+    bool openStringAtFirstAtom = false;  // those contents begin with the line's first atom
 };
 
 Scanner::Scanner() : buffer(std::make_unique<ScanBuffer>()) {}
@@ -151,8 +162,314 @@ int scanIdentifier(Scanner& scanner, bool keywords) {
     return keywords ? keywordOrWord(scanner) : word(scanner);
 }
 
+enum class StringScan { closed, unclosed, more };
+
+// Follows the string whose bytes from q on are buffered up to end: closed
+// with q at its closing quote; unclosed with q where a line end (or the end
+// of input) cuts it; more with q where the next byte (or the one after a
+// backslash) is still to be read.
+StringScan followString(const char* data, size_t& q, size_t end, bool atEof) {
+    for (;;) {
+        if (end - q < 2 && !atEof) return StringScan::more;
+        if (q == end) return StringScan::unclosed;
+        char c = data[q];
+        if (c == '"') return StringScan::closed;
+        if (isLineEnd(c)) return StringScan::unclosed;
+        if (c == '\\') {
+            if (q + 1 == end || isLineEnd(data[q + 1])) return StringScan::unclosed;
+            q += 2;
+        } else {
+            ++q;
+        }
+    }
+}
+
+// A string longer than the word limit whose contents from skimmed on may
+// be atoms: its text is not needed, but whether it is a string at all shows
+// only at its closing quote or its line end. Both readings run side by side,
+// so that only the atom in progress is kept: the skim takes the contents as
+// atoms (their quotes are escaped ones, which start no string if the string
+// does not close) into the listing, while q follows the string. Returns
+// closed or unclosed with q and skimmed where each reading stopped, or more
+// when the input cannot be read; took tells whether the skim took an atom.
+StringScan followOpenString(Scanner& scanner, size_t& q, size_t& skimmed, const Filter* filter,
+                            Listing& listing, bool& took) {
+    ScanBuffer& s = *scanner.buffer;
+    size_t tried = 0;  // the bytes after skimmed at the last skim that took nothing
+    for (;;) {
+        StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
+        if (scan == StringScan::closed) return scan;
+        // An atom that a skim could not take is tried again only once the
+        // bytes after it have doubled: a large atom is not read again at
+        // every read.
+        if (scan == StringScan::unclosed || s.end - skimmed >= 2 * tried) {
+            char* data = s.data.get();
+            NoString noString{data + skimmed, data + q};
+            const char* stop = skimBuffered(s.skim, data + skimmed, data + s.end, noString, filter, listing);
+            size_t next = static_cast<size_t>(stop - data);
+            tried = next == skimmed ? s.end - skimmed : 0;
+            took = took || next != skimmed;
+            skimmed = next;
+        }
+        if (scan == StringScan::unclosed) return scan;
+        // Only the atom in progress is kept, and the byte the string reading
+        // stands at, which the skim may have passed (a ")" before the end).
+        size_t keep = std::min(skimmed, q);
+        size_t stringAt = q - keep;
+        size_t skimAt = skimmed - keep;
+        s.mark = keep;
+        s.pos = keep;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return StringScan::more;
+        q = s.mark + stringAt;
+        skimmed = s.mark + skimAt;
+    }
+}
+
+// Where the token reading goes on once followOpenString has ended: after
+// the closing quote, the atoms listed from the contents taken back (begun:
+// the listing's size before them); or, the quote skipped, where the skim
+// stopped, every quote up to the line end starting no string.
+void settleOpenString(ScanBuffer& s, StringScan scan, size_t q, size_t skimmed, Listing& listing,
+                      size_t begun) {
+    if (scan == StringScan::closed) {
+        shrinkTo(listing.text, begun);
+        s.pos = q + 1;
+    } else {
+        s.pos = skimmed;
+        s.noStringFrom = skimmed;
+        s.noStringBefore = q;
+    }
+    s.mark = s.pos;
+}
+
+// The word that stands for a string longer than the word limit.
+int cutString(Scanner& scanner) {
+    ScanBuffer& s = *scanner.buffer;
+    s.cutHead.assign(1, '"');
+    scanner.wordCut = true;
+    scanner.yytext = s.cutHead;
+    return WORD;
+}
+
+// A string between two atoms, its bytes up to q passed: a word cut at the
+// limit when it closes, else 0 with the atoms of its contents read.
+int scanLongString(Scanner& scanner, size_t q) {
+    ScanBuffer& s = *scanner.buffer;
+    Listing& listing = *s.skimListing;
+    const size_t begun = listing.text.size;
+    size_t skimmed = s.mark + 1;
+    bool took = false;
+    StringScan scan = followOpenString(scanner, q, skimmed, s.skimFilter, listing, took);
+    if (scan == StringScan::more) return SCAN_FAILED;
+    settleOpenString(s, scan, q, skimmed, listing, begun);
+    return scan == StringScan::closed ? cutString(scanner) : 0;
+}
+
+enum class LineStart { answerSet, other, unknown };
+
+// The reading of a line's first string's contents as the line itself (so
+// that a quote among them is skipped, and no keyword counts), resumed as
+// more of them is read: where its first token is, and what that token
+// makes the line. A first word longer than the word limit is not kept:
+// what follows it decides.
+struct LineStartScan {
+    enum Stage { seek, word, blanks, afterWord };
+    Stage stage = seek;
+    size_t at = 0;           // the next byte to look at
+    size_t token = 0;        // where the first token begins
+    size_t wordEnd = 0;      // where the first word ends (stages blanks, afterWord)
+    size_t afterBlanks = 0;  // the byte after the blanks that follow it (stage afterWord)
+    bool dropped = false;    // that word is longer than the limit: only its head is kept
+
+    // The first byte still needed: what the token reading goes on from if
+    // the string does not close.
+    size_t keepFrom() const {
+        switch (stage) {
+            case seek: return at;
+            case word: return dropped ? at : token;
+            case blanks: return dropped ? wordEnd : token;
+            case afterWord: return dropped ? afterBlanks : token;
+        }
+        return at;
+    }
+
+    // After a read that moved the bytes from keepFrom() on by shift.
+    void moved(size_t shift) {
+        for (size_t* p : {&at, &token, &wordEnd, &afterBlanks}) *p -= std::min(*p, shift);
+    }
+};
+
+// Reads the contents in [l.at, to): answerSet when the line is an answer
+// set, with start where the skim may take its atoms (its first token, or
+// after a first word not kept, whose atom is then complete); other when the
+// line is a query line, the solver's information, or an answer set whose
+// first word, not kept, takes arguments; unknown when more bytes are needed.
+LineStart scanLineStart(LineStartScan& l, const char* data, size_t to, size_t& start) {
+    while (l.at < to) {
+        size_t i = l.at;
+        char c = data[i];
+        switch (l.stage) {
+            case LineStartScan::word:
+                while (l.at < to && isWordByte(data[l.at])) ++l.at;
+                if (l.at == to) return LineStart::unknown;
+                l.wordEnd = l.at;
+                l.stage = LineStartScan::blanks;
+                continue;
+            case LineStartScan::blanks:
+                while (l.at < to && (data[l.at] == ' ' || data[l.at] == '\t')) ++l.at;
+                if (l.at == to) return LineStart::unknown;
+                if (data[l.at] == ':') return LineStart::other;
+                l.afterBlanks = l.at;
+                l.stage = LineStartScan::afterWord;
+                continue;
+            case LineStartScan::seek:
+            case LineStartScan::afterWord: break;
+        }
+        // Bytes that begin no token are passed, as the token reading passes them.
+        switch (classOf(c)) {
+            case kSkip:
+            case kPrime:
+            case kBackslash:
+            case kQuote: ++l.at; continue;
+            case kMinus:
+                if (i + 1 == to) return LineStart::unknown;
+                if (data[i + 1] != '(' && !isNameByte(data[i + 1])) {
+                    ++l.at;
+                    continue;
+                }
+                break;
+            case kHash:
+                if (to - i < 4) return LineStart::unknown;
+                if (std::memcmp(data + i, "#inf", 4) != 0 && std::memcmp(data + i, "#sup", 4) != 0) {
+                    ++l.at;
+                    continue;
+                }
+                break;
+            default: break;
+        }
+        if (l.stage == LineStartScan::afterWord) {
+            // A "(" gives the first word its arguments; any other token ends
+            // its atom (or the line, in a syntax error either way).
+            if (c == '(' && l.dropped) return LineStart::other;
+            start = c == '(' || !l.dropped ? l.token : i;
+            return LineStart::answerSet;
+        }
+        if (c == '?' || isLineEnd(c)) return LineStart::other;
+        if (isNameByte(c) || (c == '-' && isNameByte(data[i + 1]))) {
+            l.token = i;
+            l.at = i + 1;
+            l.stage = LineStartScan::word;
+            continue;
+        }
+        start = i;  // a term other than a word, or a ")" or "," that ends the line in a syntax error
+        return LineStart::answerSet;
+    }
+    return LineStart::unknown;
+}
+
+// A string at a line's start (QuoteContext::lineStart), its bytes up to q
+// passed, longer than the word limit. Closed, it is the line's first word,
+// a plain one; unclosed, the line is what its contents' first token makes
+// it. Once that token shows and makes the line an answer set too, both
+// readings agree up to the line's first atom: the string's word is
+// returned, and skimAtoms, called after that atom, follows both readings
+// on (the rest of the line is the atoms after a word, or the contents'
+// atoms). Bytes before the first token, and a first word longer than the
+// limit, are never kept; the bytes from there on are kept only when the
+// line would be something else.
+int scanLongLineStart(Scanner& scanner, size_t q) {
+    ScanBuffer& s = *scanner.buffer;
+    LineStartScan l;
+    l.at = s.mark + 1;
+    bool known = false;  // the line would not be an answer set read by the skim
+    for (;;) {
+        if (!known) {
+            size_t start = 0;
+            LineStart line = scanLineStart(l, s.data.get(), q, start);
+            if (line == LineStart::answerSet) {
+                s.openString = true;
+                s.openStringAt = q;
+                s.openStringAtFirstAtom = !l.dropped;
+                s.pos = start;
+                s.mark = start;
+                return cutString(scanner);
+            }
+            known = line == LineStart::other;
+            if (l.stage == LineStartScan::word && !l.dropped && l.at - l.token > s.wordLimit) {
+                // As the token reading does with a word this long: keep what
+                // tells a name from a number ("-" and one byte).
+                s.cutHead.assign(s.data.get() + l.token, 2);
+                l.dropped = true;
+            }
+        }
+        size_t keep = l.keepFrom();
+        s.mark = keep;
+        s.pos = keep;
+        size_t offset = q - keep;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        l.moved(keep - s.mark);
+        q = s.mark + offset;
+        StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
+        if (scan == StringScan::closed) {
+            s.pos = q + 1;
+            s.mark = s.pos;
+            return cutString(scanner);
+        }
+        if (scan == StringScan::unclosed) {
+            size_t start = 0;
+            if (!known) scanLineStart(l, s.data.get(), q, start);  // up to the line end, for keepFrom
+            size_t from = l.keepFrom();
+            s.noStringFrom = from;
+            s.noStringBefore = q;
+            s.pos = from;
+            s.mark = from;
+            if (!l.dropped) return 0;
+            // The first word, not kept, is the line's first token, and the
+            // scanner stands right after it (or after the blanks that follow).
+            s.lineStartAtMark = false;
+            scanner.wordCut = true;
+            scanner.yytext = s.cutHead;
+            return WORD;
+        }
+    }
+}
+
+enum class FirstToken { beginsAtom, other, unknown };
+
+// The first token in the bytes [i, to), read as the contents of a string
+// that does not close (so that a quote among them is skipped): whether it
+// begins an atom other than by "(", is something else, or is not there yet.
+FirstToken firstToken(const char* data, size_t& i, size_t to) {
+    for (; i < to; ++i) {
+        switch (classOf(data[i])) {
+            case kSkip:
+            case kPrime:
+            case kBackslash:
+            case kQuote: continue;
+            case kNameByte: return FirstToken::beginsAtom;
+            case kMinus:
+                if (i + 1 == to) return FirstToken::unknown;
+                if (data[i + 1] == '(' || isNameByte(data[i + 1])) return FirstToken::beginsAtom;
+                continue;
+            case kHash:
+                if (to - i < 4) return FirstToken::unknown;
+                if (std::memcmp(data + i, "#inf", 4) == 0 || std::memcmp(data + i, "#sup", 4) == 0) {
+                    return FirstToken::beginsAtom;
+                }
+                continue;
+            case kLParen:
+            case kRParen:
+            case kComma:
+            case kQuery:
+            case kLineEnd: return FirstToken::other;
+        }
+    }
+    return FirstToken::unknown;
+}
+
 // With the '"' at pos: the string that starts there (WORD), or 0 when none
-// does (the quote is then a skipped byte), or SCAN_FAILED.
+// does (the quote is then a skipped byte), or SCAN_FAILED. A string longer
+// than the word limit is read as the parser's place (quoteContext) allows.
 int scanString(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
@@ -161,28 +478,41 @@ int scanString(Scanner& scanner) {
         return 0;
     }
     size_t q = s.pos + 1;
+    size_t looked = 1;  // the contents before mark + looked hold no token
+    QuoteContext context = scanner.quoteContext;
     for (;;) {
-        while (s.end - q < 2) {  // the byte at q and the one after it, for an escape
-            size_t offset = q - s.mark;
-            bool more = refill(scanner);
-            q = s.mark + offset;
-            if (more) continue;
-            if (scanner.status != ScanStatus::ok) return SCAN_FAILED;
-            break;
-        }
-        if (q == s.end) break;  // the input ended inside the string
-        char c = s.data[q];
-        if (c == '"') {
+        StringScan scan = followString(s.data.get(), q, s.end, s.atEof);
+        if (scan == StringScan::closed) {
             s.pos = q + 1;
             return word(scanner);
         }
-        if (isLineEnd(c)) break;
-        if (c == '\\') {
-            if (q + 1 == s.end || isLineEnd(s.data[q + 1])) break;
-            q += 2;
-        } else {
-            ++q;
+        if (scan == StringScan::unclosed) break;
+        if (q - s.mark > s.wordLimit) {
+            switch (context) {
+                case QuoteContext::atomStart: return scanLongString(scanner, q);
+                case QuoteContext::lineStart: return scanLongLineStart(scanner, q);
+                case QuoteContext::afterTopName: {
+                    // Whether it closes or not, the name before it ends here
+                    // when what follows the quote begins an atom: a word of
+                    // the quote alone ends the name, and the parser, giving
+                    // that word back to the skim, comes back here between
+                    // two atoms.
+                    size_t i = s.mark + looked;
+                    FirstToken first = firstToken(s.data.get(), i, q);
+                    looked = i - s.mark;
+                    if (first == FirstToken::beginsAtom) {
+                        s.pos = s.mark + 1;
+                        return word(scanner);
+                    }
+                    if (first == FirstToken::other) context = QuoteContext::inTerm;
+                    break;
+                }
+                case QuoteContext::inTerm: break;
+            }
         }
+        size_t offset = q - s.mark;
+        if (!refill(scanner) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        q = s.mark + offset;
     }
     s.noStringFrom = s.mark;
     s.noStringBefore = q;
@@ -358,6 +688,7 @@ LineKind lineKind(Scanner& scanner) {
 int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
+    s.openString = false;  // a line skipped whole whether or not it closes
     IntegerFields fields;
     for (;;) {
         s.mark = s.pos;  // nothing passed is kept
@@ -382,6 +713,26 @@ int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
 
 void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing) {
     ScanBuffer& s = *scanner.buffer;
+    s.skimFilter = filter;
+    s.skimListing = &listing;
+    if (s.openString) {
+        s.openString = false;
+        size_t begun = listing.text.size;
+        size_t q = s.openStringAt;
+        size_t skimmed = s.pos;
+        bool took = false;
+        StringScan scan = followOpenString(scanner, q, skimmed, filter, listing, took);
+        if (scan == StringScan::more) {
+            s.pos = s.end;  // the next token reports the failure
+            s.mark = s.end;
+            return;
+        }
+        settleOpenString(s, scan, q, skimmed, listing, begun);
+        // Read as the line itself, the contents' first atom is still to come:
+        // a stop that cuts it leaves a line that adds no answer set.
+        scanner.firstAtomAhead = scan == StringScan::unclosed && !took && s.openStringAtFirstAtom;
+        return;
+    }
     const char* data = s.data.get();
     const char* start = data + s.pos;
     NoString noString{data + s.noStringFrom, data + s.noStringBefore};

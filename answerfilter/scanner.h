@@ -33,6 +33,23 @@ enum TokenCode : int {
 
 enum class ScanStatus { ok, readFailed, bufferOverflow };
 
+// Where the parser stands when it asks for the next token. A quote may open
+// a string, or, when that string reaches its line end unclosed, be a
+// skipped byte before tokens of its own; which one shows only at the end.
+// Where both readings can be followed side by side, a string longer than
+// the word limit need not be kept until then:
+enum class QuoteContext : unsigned char {
+    inTerm,        // anywhere else: the string is kept until its end shows
+    atomStart,     // between two atoms of a later answer set, right after a skim
+    afterTopName,  // after a name outside parentheses on an answer-set line
+    // The first token of a line that is either skipped whole or, read as an
+    // answer set, a later one whose atoms after the first go to the skim.
+    // A long string there may come back as a WORD cut to its quote whose
+    // end is not known yet: the parser's next call is then skipRestOfLine,
+    // or skimAtoms right after that word as the line's first atom.
+    lineStart,
+};
+
 struct ScanBuffer;  // the bytes read and the place of the scan, private to the scanner
 
 struct Scanner {
@@ -42,6 +59,11 @@ struct Scanner {
     // first bytes (enough to tell a name from a number), the rest was dropped.
     bool wordCut = false;
     ScanStatus status = ScanStatus::ok;
+    QuoteContext quoteContext = QuoteContext::inTerm;  // set by the parser before each yylex
+    // Set by skimAtoms when a line's first string (see QuoteContext::lineStart)
+    // did not close and no atom of its contents was taken: the atom that
+    // begins next is the line's first.
+    bool firstAtomAhead = false;
 
     Scanner();
     Scanner(Scanner&&) noexcept;
@@ -79,7 +101,8 @@ void noKeywordNext(Scanner& scanner);
 enum class LineKind { plain, banner, information };
 LineKind lineKind(Scanner& scanner);
 
-// Passes every byte up to the next line end without keeping any of them,
+// Passes every byte up to the next line end without keeping any of them
+// (a long string left open by a line's first token included),
 // then returns NEWLINE for that line end, or END_OF_INPUT or SCAN_FAILED.
 // When numbers is not null, the integers among the blank-separated fields of
 // the bytes passed are appended to it in order, each held within the 64-bit
@@ -93,7 +116,11 @@ struct Listing;
 // while each is well formed and lies whole in the buffer, stopping at the
 // first that is not (the token parser goes on there) or at the line end,
 // the scanner standing right after the last atom taken. When filter is not
-// null, each atom it selects is added to listing.
+// null, each atom it selects is added to listing. After a line's first
+// token read in QuoteContext::lineStart as a long string that may not close
+// (a WORD cut to its quote), the skim first follows that string to its end:
+// if it closes, the line goes on after it; if not, the atoms of its contents
+// are taken as the line's.
 void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing);
 
 // Whether the skim tries the 64-byte step (on by default); off, it takes

@@ -243,6 +243,10 @@ const std::vector<InterruptCase> kCases = {
      "", 130},
     {"a cut inside arguments", Writer::kHangs, "p(1)\np(2) p(f(a),", "", {kKill}, "p", "p(1). \np(2). \n", "",
      130},
+    {"a cut in a long string at a line's start, in its first atom", Writer::kHangs,
+     "p(1)\n\"p(1,2,3,4,5,6,7,8,9,", "", {kKill}, "p", "p(1). \n", "", 130},
+    {"a cut in a long string at a line's start, after its first atom", Writer::kHangs,
+     "p(1)\n\"p(1,2,3,4,5,6,7,8,9) p(", "", {kKill}, "p", "p(1). \np(1,2,3,4,5,6,7,8,9). \n", "", 130},
     {"a status line without its line end does not count", Writer::kHangs, "p(1)\nSATISFIABLE", "", {kKill},
      "p", "p(1). \n", "", 130},
     // A line cut before its first atom was whole may have been a status

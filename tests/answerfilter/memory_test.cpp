@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "block_sizes.h"
 #include "filter.h"
+#include "reference_report.h"
 #include "run_program.h"
 
 namespace {
@@ -194,6 +196,227 @@ TEST(Memory, StreamedListingOfAMillionModels) {
     }
     unlink(path.c_str());
     rmdir(dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Writes head, count copies of chunk, then tail to fd, and closes it.
+void writeRepeated(int fd, const std::string& head, const std::string& chunk, size_t count,
+                   const std::string& tail) {
+    auto put = [fd](const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            ssize_t n = write(fd, text.data() + done, text.size() - done);
+            if (n <= 0) _exit(1);
+            done += static_cast<size_t>(n);
+        }
+    };
+    put(head);
+    for (size_t i = 0; i < count; ++i) put(chunk);
+    put(tail);
+    close(fd);
+}
+
+struct StringCase {
+    const char* name;
+    std::string head;   // up to and with the quote
+    std::string chunk;  // the contents, repeated
+    std::string tail;   // after them
+    std::string report;
+};
+
+// The child: the input through a pipe, the run under the address-space
+// limit. Exits 0 when the report is the expected one, 3 when memory ran
+// out, 4 when the report differs.
+[[noreturn]] void runLongString(const StringCase& c, size_t count, size_t limit) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) _exit(5);
+    pid_t writer = fork();
+    if (writer == 0) {
+        close(pipeFds[0]);
+        writeRepeated(pipeFds[1], c.head, c.chunk, count, c.tail);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
+    int code = 0;
+    try {
+        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), "q");
+        code = result.status == kExitOk && result.out.view() == c.report ? 0 : 4;
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    _exit(code);
+}
+
+// A quote in a later answer set that may open a string of 100 MiB: whether
+// it does shows only at its end, yet what is held is the same however long
+// it is. Its contents are atoms when it never closes (the selected ones
+// listed), one word when it does. At a line's start they also decide what
+// the line is, and on a line of the solver's full output nothing of them
+// counts.
+TEST(Memory, LongStringThatMayNotClose) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    const size_t count = 1600;
+    std::string blanks;  // 64 KiB of unselected atoms
+    while (blanks.size() < 65536) blanks += "a ";
+    std::string selected = "q(7) \\\" " + blanks.substr(8);  // one listed atom and an escaped quote per chunk
+    std::string listed;
+    for (size_t i = 0; i < count; ++i) listed += "q(7). ";
+    const std::string found = "\nANSWER SET FOUND\n";
+    const std::vector<StringCase> cases = {
+        {"never closes, nothing selected", "p\nx \"", blanks, "\nSATISFIABLE\n", "\n\nANSWER SET FOUND\n"},
+        {"never closes, atoms selected", "p\nx \"", selected, "\nSATISFIABLE\n", "\n" + listed + found},
+        {"closes at last", "p\nx \"", selected, "\" q\nSATISFIABLE\n", "\nq. " + found},
+        {"between two atoms, never closes", "p\nq(1) a \"", selected, "\nSATISFIABLE\n", "\nq(1). " + listed + found},
+        {"at the line start, never closes", "p\n\"", selected, "\nSATISFIABLE\n", "\n" + listed + found},
+        {"at the line start, closes at last", "p\n\"", selected, "\" q\nSATISFIABLE\n", "\nq. " + found},
+        {"at the line start, one long word", "p\n\"", std::string(65536, 'a'), "\nSATISFIABLE\n", "\n" + found},
+        {"at the line start, blanks before the first atom", "p\n\"", std::string(65536, ' '),
+         " q(1)\nSATISFIABLE\n", "\nq(1). " + found},
+        {"at the line start of a skipped line", "clingo version 5\n\"", selected,
+         "\nAnswer: 1\np\nSATISFIABLE\n", found},
+    };
+    const size_t constant = 48u << 20;
+    for (const StringCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t limit = addressSpace() + constant;
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runLongString(c, count, limit);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The reading that keeps a long string's contents only as atoms must report
+// what the plain reference does: strings that close or not, after a name
+// (which a "(" in the contents would continue), after a complete term,
+// inside parentheses, at the line start (where the contents' first token
+// decides what the line is) and at the end of input, with escapes, line
+// ends and errors in the contents, on lines that are the first answer set,
+// a later one, or lines of the solver's full output or statistics. The
+// padding makes each string longer than every field, and cross reads at
+// every block size.
+TEST(Memory, LongStringsAgreeWithTheReference) {
+    auto repeated = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i) all += text;
+        return all;
+    };
+    std::string pad;
+    while (pad.size() < 5000) pad += "a ";
+    const std::string blanks(5000, ' ');
+    const std::string longName(5000, 'q');
+    struct Case {
+        const char* name;
+        std::string line;  // a line after the prefix, without its line end
+    };
+    const std::vector<Case> cases = {
+        {"after a name, unclosed", "x \"" + pad + "q(1) b q"},
+        {"after a name, closed", "x \"" + pad + "q(1) b\" q(4) q"},
+        {"after a name, contents begin with (", "x \"(a) " + pad + "q(1)"},
+        {"after a name, contents begin with blanks and (", "q \" \\\" (a) " + pad + "q(2)"},
+        {"after a name, contents begin with a sign", "x \"-a -(1,2) " + pad + "q(5)"},
+        {"after a name, contents begin with #inf", "x \"#inf " + pad + "q(5)"},
+        {"after a name, contents begin with a lone #", "x \"#in (a) " + pad + "q(5)"},
+        {"after a name, contents begin with )", "x \") " + pad + "q(5)"},
+        {"after a term, unclosed with escaped quotes", "q(1) \"" + pad + "q(2) \\\" q(3) \\\\ q"},
+        {"after a term, closed after an escaped backslash", "q(1) \"" + pad + "q(2) \\\\\" q(3)"},
+        {"after a term, a backslash before the line end", "q(1) \"" + pad + "q(2) \\"},
+        {"after a term, a syntax error in the contents", "q(1) \"" + pad + "q(2) ) q(3)"},
+        {"after a term, a query mark in the contents", "q(1) \"" + pad + "q(2) ? q(3)"},
+        {"after a term, an atom across the end", "q(1) \"" + pad + "q(" + pad.substr(0, 400) + ") q"},
+        {"after a term, atoms that end at each read", "q(1) \"" + repeated("q(7)", 40) + pad + "q(8)"},
+        {"inside parentheses", "q(a, \"" + pad + "b) q(3) q"},
+        {"inside parentheses, after a name", "r(a \",b) q(3) " + pad + "q"},
+        {"inside parentheses, closed", "q(a, \"" + pad + "b) q(3)\" ) q"},
+        {"at the line start", "\"" + pad + "q(1) b q"},
+        {"at the line start, closed", "\"" + pad + "q(1) b\" q(4) q"},
+        {"at the line start, closed, then a name and (", "\"" + pad + "q(1) b\" q (4) q"},
+        {"at the line start, blanks and escaped quotes first", "\" \\\" \\\\" + blanks + "q(1) " + pad + "q"},
+        {"at the line start, only blanks", "\"" + blanks + "\\\" - # '"},
+        {"at the line start, only blanks, closed", "\"" + blanks + "\" q(2)"},
+        {"at the line start, contents begin with a sign", "\"-(1,2) -q(3) " + pad + "q(5)"},
+        {"at the line start, contents begin with a lone sign", "\"- -" + blanks + "q(5) " + pad},
+        {"at the line start, contents begin with #sup", "\"#sup(1) " + pad + "q(5)"},
+        {"at the line start, contents begin with (", "\"(q,1) " + pad + "q(5)"},
+        {"at the line start, contents begin with )", "\") " + pad + "q(5)"},
+        {"at the line start, a long first word", "\"" + longName + " q(1) " + pad},
+        {"at the line start, a long first word, closed", "\"" + longName + " q(1)\" q(2) " + pad},
+        {"at the line start, a long first word alone", "\"" + longName},
+        {"at the line start, a long first word and blanks", "\"" + longName + "   "},
+        {"at the line start, a long negative first word", "\"-" + longName + " q(1) " + pad},
+        {"at the line start, a long first word with arguments", "\"" + longName + "(1) q(2) " + pad},
+        {"at the line start, a long first word, an escaped quote and (", "\"" + longName + "\\\"(1) q(2) " + pad},
+        {"at the line start, a long first word and a negated tuple", "\"" + longName + " -(1) q(2) " + pad},
+        {"at the line start, a long first word and version", "\"" + longName + " version 5 q(1)"},
+        {"at the line start, a long first word and a colon", "\"" + longName + " \t: 1 q(2) " + pad},
+        {"at the line start, a long first word and a late colon", "\"" + longName + " \\ : q(2) " + pad},
+        {"at the line start, a name far from its (", "\"q" + blanks + "(1) " + pad},
+        {"at the line start, contents make a query line", "\"" + blanks + "?q(1)?"},
+        {"at the line start, contents make a query line, closed", "\"" + blanks + "?q(1)?\" q"},
+        {"at the line start, contents make an information line", "\"" + blanks + "Answer: 1 " + pad},
+        {"at the line start, contents make a cost line", "\"Optimization" + blanks + ": 7 -2 " + pad},
+        {"at the line start, a colon far after the first word", "\"q(1)" + blanks + ": " + pad},
+        {"a carriage return ends it", "x \"" + pad + "q(1)\r q(2)"},
+        {"a selected name right before it", "q \"" + pad + "q(6)"},
+    };
+    struct Prefix {
+        const char* name;
+        const char* text;
+        bool last = false;  // --last: every answer set is kept until the next
+    };
+    const std::vector<Prefix> prefixes = {
+        {"a later answer set", "p\n"},
+        {"a later answer set, --last", "p\n", true},
+        {"the first answer set", ""},
+        {"after a query line", "?q(1)?\np\n"},
+        {"after UNKNOWN", "UNKNOWN\n"},
+        {"full output, an answer set", "clingo version 5\nAnswer: 1\np\nAnswer: 2\n"},
+        {"full output, a skipped line", "clingo version 5\nAnswer: 1\np\n"},
+        {"statistics", "p\nSATISFIABLE\n\nModels : 1\n"},
+    };
+    const std::vector<const char*> allFilters = {"q", "q,abcdefghijklmnop", "x/0"};
+    const std::vector<const char*> oneFilter = {"q"};
+    for (const Case& c : cases) {
+        for (const Prefix& prefix : prefixes) {
+            // What stands before the line matters to a string at its start;
+            // the other places are held after a plain answer set only, and
+            // the other prefixes under one filter, to keep the test quick.
+            bool first = &prefix == &prefixes.front();
+            if (!first && c.line[0] != '"') continue;
+            ReferenceOptions refOptions;
+            refOptions.last = prefix.last;
+            ReportOptions options;
+            options.last = prefix.last;
+            for (const char* filter : first ? allFilters : oneFilter) {
+                for (const std::string& end : {std::string("\nSATISFIABLE\n"), std::string("\np\nSATISFIABLE\n"),
+                                               std::string()}) {
+                    SCOPED_TRACE(std::string(c.name) + ", " + prefix.name + ", filter " + filter +
+                                 (end.empty() ? ", no line end" : ""));
+                    std::string input = prefix.text + c.line + end;
+                    ReferenceRun ref = referenceReport(input, filter, refOptions);
+                    int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
+                    for (size_t blockSize : kBlockSizes) {
+                        SCOPED_TRACE(blockSize);
+                        FilterResult run = runAnswerFilter(input, filter, blockSize, options);
+                        EXPECT_EQ(run.status, status);
+                        EXPECT_EQ(run.out.view(), ref.out);
+                        EXPECT_EQ(run.err, ref.err);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
