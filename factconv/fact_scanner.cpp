@@ -8,7 +8,8 @@
 // buffer from its first byte to its full stop, its atoms as offsets into
 // it; between statements only the token being matched is kept, so a long
 // comment or directive there costs no memory. The argument texts of the
-// statement are views into the buffer, handed to the store as they are.
+// statement are views into the buffer, handed to the store as they are;
+// those of a long atom that the store reads are interned as they come.
 #include "fact_scanner.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_class.h"
@@ -31,6 +33,7 @@ struct StatementAtom {
     size_t firstArg;   // its arguments: args[firstArg, lastArg)
     size_t lastArg;
     bool compound;     // it has a nested term or tuple
+    uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
 };
 
 struct Scanner {
@@ -63,6 +66,16 @@ struct Scanner {
     // The arguments of the atom being read are not held: it is long, and
     // nothing sees its name (see scanArgs).
     bool argsUnread = false;
+    // The arguments of the atom being read are interned as they come: it is
+    // long, and its name is read. Only the texts of the first kLongTuple
+    // arguments of each alternative are held, for what the store notes of
+    // them; the ids of all go to internedIds, one byte or two each for few
+    // distinct texts, where a view took 16.
+    bool argsInterned = false;
+    std::string internedName;  // capitalised
+    std::string internedText;  // the argument being interned, capitalised
+    NarrowIds internedIds;     // of the alternative being read
+    std::vector<NarrowIds> longArgs;  // of the statement's interned atoms
     RelationStore* store = nullptr;
     ScanSummary summary;
 };
@@ -282,16 +295,39 @@ void skipGaps(Scanner& s) {
     }
 }
 
+// The first letter of a name or word as stored: capitalised, after a '-'.
+// A second call changes nothing, so pool alternatives may share a name.
+void capitalise(char* text, size_t size) {
+    size_t first = size > 0 && text[0] == '-' ? 1 : 0;
+    if (first < size && isLowerByte(text[first])) text[first] = static_cast<char>(text[first] - 32);
+}
+
+// Interns the next argument of the atom whose arguments are interned; the
+// text in the buffer stays as written until the statement ends.
+void internArg(Scanner& s, std::string_view text) {
+    s.internedText.assign(text);
+    capitalise(s.internedText.data(), s.internedText.size());
+    pushId(s.internedIds, internArgument(*s.store, s.internedName, s.internedIds.count, s.internedText));
+}
+
 // Nothing of a rule is stored, so once a statement is known to be one its
 // atoms are no longer held: a long rule costs no memory beyond its text.
 void addArg(Scanner& s, size_t start) {
-    if (!s.rule && !s.argsUnread) s.args.push_back(std::string_view(s.buffer.data() + s.mark + start, s.pos - s.mark - start));
+    if (s.rule || s.argsUnread) return;
+    std::string_view text(s.buffer.data() + s.mark + start, s.pos - s.mark - start);
+    if (s.argsInterned) {
+        bool inHead = s.internedIds.count < kLongTuple;
+        internArg(s, text);
+        if (!inHead) return;
+    }
+    s.args.push_back(text);
 }
 
 void markRule(Scanner& s) {
     s.rule = true;
     s.atoms.clear();
     s.args.clear();
+    s.longArgs.clear();
 }
 
 // ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
@@ -314,13 +350,6 @@ void scanWord(Scanner& s) {
     }
     skipWhile<isWordByte>(s);
     addArg(s, start);
-}
-
-// The first letter of a name or word as stored: capitalised, after a '-'.
-// A second call changes nothing, so pool alternatives may share a name.
-void capitalise(char* text, size_t size) {
-    size_t first = size > 0 && text[0] == '-' ? 1 : 0;
-    if (first < size && isLowerByte(text[first])) text[first] = static_cast<char>(text[first] - 32);
 }
 
 void quote(std::string& to, const char* text, size_t size) {
@@ -349,12 +378,18 @@ void endStatement(Scanner& s, RelationStore& store) {
             // The views lie in the scanner's own buffer, which may be written.
             for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
                 capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
-            addAtom(store, std::string_view(text + atom.begin, atom.nameEnd - atom.begin),
-                    std::span<const std::string_view>(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg));
+            std::string_view name(text + atom.begin, atom.nameEnd - atom.begin);
+            std::span<const std::string_view> args(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg);
+            if (atom.interned == kNoId) {
+                addAtom(store, name, args);
+            } else {
+                addLongAtom(store, name, args, std::move(s.longArgs[atom.interned]));
+            }
         }
     }
     s.atoms.clear();
     s.args.clear();
+    s.longArgs.clear();
     s.begun = s.rule = s.weak = s.compound = false;
 }
 
@@ -393,11 +428,19 @@ inline constexpr size_t kArgsBeforeAsking = 4096;
 // The atom from begin, of the name up to nameEnd, has kArgsBeforeAsking
 // arguments so far: when the store reads none of them, they are dropped
 // (its alternatives so far keep their place, without arguments) and no more
-// are held until the atom ends.
-void dropUnreadArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore) {
+// are held until the atom ends. When it reads them, those of the
+// alternative being read (from firstArg) and all later ones are interned
+// as they come, where the store allows it.
+void askAboutArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore, size_t firstArg) {
     std::string name(s.buffer.data() + s.mark + begin, nameEnd - begin);
     capitalise(name.data(), name.size());
-    if (readsArguments(*s.store, name)) return;
+    if (readsArguments(*s.store, name)) {
+        if (s.rule || !internsWhileScanning(*s.store, name)) return;
+        s.argsInterned = true;
+        s.internedName = std::move(name);
+        for (size_t i = firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
+        return;
+    }
     s.argsUnread = true;
     s.args.truncate(argsBefore);
     for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].firstArg = s.atoms[i].lastArg = argsBefore;
@@ -408,19 +451,25 @@ void dropUnreadArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t atomsBefore = s.atoms.size();
     size_t argsBefore = s.args.size();
+    size_t longBefore = s.longArgs.size();
     size_t firstArg = argsBefore;
     size_t depth = 0;
     bool compound = false;
-    s.argsUnread = false;
+    s.argsUnread = s.argsInterned = false;
     auto endAlternative = [&] {
-        if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
+        uint32_t interned = kNoId;
+        if (s.argsInterned && !s.rule) {
+            interned = static_cast<uint32_t>(s.longArgs.size());
+            s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
+        }
+        if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound, interned});
         s.compound = s.compound || compound;
         firstArg = s.args.size();
         compound = false;
     };
     for (;;) {
-        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread) {
-            dropUnreadArgs(s, begin, nameEnd, atomsBefore, argsBefore);
+        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned) {
+            askAboutArgs(s, begin, nameEnd, atomsBefore, argsBefore, firstArg);
             firstArg = std::min(firstArg, s.args.size());
         }
         const char* bytes = s.buffer.data();
@@ -437,6 +486,8 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
                     noteOpenAtom(s, begin);
                     s.atoms.resize(atomsBefore);
                     s.args.truncate(argsBefore);
+                    s.longArgs.resize(longBefore);
+                    s.internedIds = NarrowIds{};
                     return;
                 }
                 break;
@@ -504,7 +555,7 @@ void scanAtom(Scanner& s) {
     if (s.buffer[s.pos] != '(') {  // the "(" right behind the name needs no look further
         skipGaps(s);
         if (peek(s, 0) != '(') {
-            if (!s.rule) s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
+            if (!s.rule) s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false, kNoId});
             return;
         }
     }
