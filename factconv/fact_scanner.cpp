@@ -44,8 +44,11 @@ struct Scanner {
     size_t pos = 0;    // next byte to match
     size_t end = 0;    // end of the bytes read so far
     size_t mark = 0;   // first byte still needed: the statement or token in progress
-    uint64_t base = 0; // input offset of buffer[0]
-    uint64_t linesBefore = 0;  // line ends of the input before buffer[0]
+    // The input offset of buffer[0], and the line ends of the input before
+    // it, each with those of the bytes cut out of the buffer behind it: right
+    // for every byte behind the cuts, as the bytes still to scan are.
+    uint64_t base = 0;
+    uint64_t linesBefore = 0;
     // No '"' before this input offset starts a string: a string that found
     // no closing quote before its line ended fails for every '"' it passed
     // too, so none of them searches again.
@@ -76,6 +79,14 @@ struct Scanner {
     std::string internedText;  // the argument being interned, capitalised
     NarrowIds internedIds;     // of the alternative being read
     std::vector<NarrowIds> longArgs;  // of the statement's interned atoms
+    // The bytes of arguments that were interned and are not held as texts
+    // are not needed either: they are cut out of the buffer once they add up
+    // to a block, so that a long atom does not hold its whole text. The run
+    // of such bytes begins at deadFrom (from mark; kNoDead when none); the
+    // atom being read has lost cutBytes bytes and cutLines line ends so far.
+    size_t deadFrom = 0;
+    uint64_t cutBytes = 0;
+    uint64_t cutLines = 0;
     RelationStore* store = nullptr;
     ScanSummary summary;
 };
@@ -310,6 +321,26 @@ void internArg(Scanner& s, std::string_view text) {
     pushId(s.internedIds, internArgument(*s.store, s.internedName, s.internedIds.count, s.internedText));
 }
 
+inline constexpr size_t kNoDead = SIZE_MAX;
+
+// Cuts the run of bytes that no one needs, from deadFrom up to pos, out of
+// the buffer; the bytes behind pos move up, and the run goes on from there.
+// No view points behind deadFrom, and no offset that a caller holds either:
+// this runs at the end of an argument.
+void cutDeadBytes(Scanner& s) {
+    char* bytes = s.buffer.data();
+    size_t from = s.mark + s.deadFrom;
+    size_t removed = s.pos - from;
+    uint64_t lines = countLineEnds(bytes + from, removed);
+    std::memmove(bytes + from, bytes + s.pos, s.end - s.pos + 1);  // the zero byte behind end too
+    s.pos = from;
+    s.end -= removed;
+    s.base += removed;
+    s.linesBefore += lines;
+    s.cutBytes += removed;
+    s.cutLines += lines;
+}
+
 // Nothing of a rule is stored, so once a statement is known to be one its
 // atoms are no longer held: a long rule costs no memory beyond its text.
 void addArg(Scanner& s, size_t start) {
@@ -318,7 +349,11 @@ void addArg(Scanner& s, size_t start) {
     if (s.argsInterned) {
         bool inHead = s.internedIds.count < kLongTuple;
         internArg(s, text);
-        if (!inHead) return;
+        if (!inHead) {
+            if (s.deadFrom == kNoDead) s.deadFrom = start;
+            if (s.pos - s.mark - s.deadFrom >= s.reader.blockSize) cutDeadBytes(s);
+            return;
+        }
     }
     s.args.push_back(text);
 }
@@ -411,13 +446,14 @@ void endBesideAtom(Scanner& s, RelationStore& store) {
 }
 
 // The atom beginning at begin (from mark) is open at the end of the input:
-// where it began and how much went with it, for the warning.
+// where it began and how much went with it, for the warning, the bytes cut
+// out of it included.
 void noteOpenAtom(Scanner& s, size_t begin) {
     const char* bytes = s.buffer.data();
     size_t at = s.mark + begin;
     s.summary.openAtom = true;
-    s.summary.openAtomLine = s.linesBefore + countLineEnds(bytes, at) + 1;
-    s.summary.openAtomBytes = s.end - at;
+    s.summary.openAtomLine = s.linesBefore - s.cutLines + countLineEnds(bytes, at) + 1;
+    s.summary.openAtomBytes = s.end - at + s.cutBytes;
 }
 
 // An atom of this many arguments asks the store whether they are read at
@@ -456,7 +492,10 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t depth = 0;
     bool compound = false;
     s.argsUnread = s.argsInterned = false;
+    s.deadFrom = kNoDead;
+    s.cutBytes = s.cutLines = 0;
     auto endAlternative = [&] {
+        s.deadFrom = kNoDead;  // the bytes that follow may be held
         uint32_t interned = kNoId;
         if (s.argsInterned && !s.rule) {
             interned = static_cast<uint32_t>(s.longArgs.size());
