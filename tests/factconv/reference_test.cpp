@@ -267,6 +267,16 @@ TEST(FactconvReference, LongAtomsThatAreRead) {
     };
     std::string ones;
     for (int i = 0; i < 5000; ++i) ones += i == 0 ? "a" : (i % 997 == 0 ? ",b" : ",a");
+    // Over many lines, with quotes that start no string, strings and comments:
+    // the bytes of those read are cut out of the scanner's buffer, and the
+    // line and the size of an atom left open must still count them.
+    std::string lined;
+    for (int i = 0; i < 9000; ++i) {
+        if (i > 0) lined += i % 300 == 0 ? ",\n" : ",";
+        lined += i % 700 == 0 ? "\"s" + std::to_string(i) : i % 800 == 0 ? "\"t;u\"" : i % 2 ? "a" : "b";
+        if (i % 900 == 0) lined += " %* c,d\n *% ";
+        if (i % 1100 == 0) lined += " % e,f\n";
+    }
     const std::string distinct = list("x", 0, 70000);
     const std::string numbers = list("", 0, 4500);
     struct Case {
@@ -279,6 +289,9 @@ TEST(FactconvReference, LongAtomsThatAreRead) {
         {"a compound argument", "p(" + ones + ",f(zz)). p(c)."},
         {"a compound argument in one alternative", "p(" + ones + ";" + ones + ",(zz,y))."},
         {"open at the end", "p(c). p(" + ones + ",zz"},
+        {"over lines", "q(y).\np(" + lined + ").\np(c)."},
+        {"open at the end, over lines", "q(y).\n\np(" + lined},
+        {"open behind a long atom", "p(" + lined + "),\np(c,\nd"},
         {"pools of long and short alternatives", "p(c;" + ones + ";d,e;" + ones + ",q;;f). p(g)."},
         {"equal, extended and shorter tuples", "p(" + ones + "). p(" + ones + "). p(" + ones + ",a). p(a,a). p(" +
                                                    ones + ",b). p(a,a,a,a,a,a)."},
