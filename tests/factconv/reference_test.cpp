@@ -299,8 +299,10 @@ TEST(FactconvReference, LongAtomsThatAreRead) {
         {"a function", "f(" + ones + ",zz). f(y)."},
         {"domains of the first positions", "t(" + ones + "). u(zz," + ones + ",yy). t(c)."},
         {"a bound", "r(" + numbers + "). r(9999," + numbers + "). r(-3)."},
+        {"more types than texts are held", "w(" + ones + ",zz). w(c)."},
     };
-    const std::vector<std::string> words = {"P", "f", "F", "T[3]", "U", "U", "U", "U", "Rg[R]..[R]"};
+    std::vector<std::string> words = {"P", "f", "F", "T[3]", "U", "U", "U", "U", "Rg[R]..[R]", "W[5000]"};
+    words.insert(words.end(), 5000, "U");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         matchesReference(c.facts, words, {7, 4093, kDefaultBlockSize});
