@@ -454,6 +454,13 @@ TEST(Generators, HostileFactsGrowWithTheirSize)
         EXPECT_LT(args, 512u);
         EXPECT_LE(longest, 2u);
     }
+
+    text = generate([&](Sink& s) { info = writeHugeFact(s, 300000, 1); });
+    ASSERT_EQ(lines(text).size(), 1u);
+    EXPECT_TRUE(text.starts_with("huge(") && text.ends_with(").\n"));
+    EXPECT_LE(text.size(), 300000u + 3);
+    EXPECT_GE(text.size(), 300000u - 3);
+    EXPECT_EQ(info.words, std::vector<std::string>{"Huge"});
 }
 
 // Splits a model line at the blanks outside strings and parentheses.

@@ -115,6 +115,34 @@ ShapeInfo writeLongFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed)
     return info;
 }
 
+ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz";
+    Rng r{seed ^ 0x4a6eULL};
+    std::uint64_t arguments = 0;
+    std::string chunk = "huge(";
+    // Arguments of one letter, now and then two: a few hundred distinct texts.
+    while (produced(out) + chunk.size() + 3 < bytes || arguments == 0) {
+        if (arguments > 0)
+            chunk.push_back(',');
+        chunk.push_back(letters[below(r, 26)]);
+        if (chance(r, 100))
+            chunk.push_back(letters[below(r, 26)]);
+        ++arguments;
+        if (chunk.size() >= 65536) {
+            put(out, chunk);
+            chunk.clear();
+        }
+    }
+    chunk.append(").\n");
+    put(out, chunk);
+    ShapeInfo info;
+    info.words = {"Huge"};
+    addMeta(info, "facts", 1);
+    addMeta(info, "arguments", arguments);
+    return info;
+}
+
 ShapeInfo writeTypedFacts(Sink& out, std::uint64_t bytes, std::uint64_t /*seed*/)
 {
     // "p(a). q(b).\n" is 12 bytes; P gets one declared type per line.

@@ -22,6 +22,10 @@ ShapeInfo writeNewPredicates(Sink& out, std::uint64_t bytes, std::uint64_t seed)
 // row(...) facts of 256 to 511 arguments of one or two bytes.
 ShapeInfo writeLongFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed);
 
+// One fact huge(...) of one- or two-letter arguments, Huge declared: the
+// whole file is one atom whose arguments are all read.
+ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed);
+
 // Lines "p(a). q(b)." with P declared with one type per line, then Q: the
 // scan switches between a symbol with very many types and one without.
 ShapeInfo writeTypedFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed);

@@ -54,6 +54,7 @@ hostile=(
     "collide:facts-collide:$((650000 / hostile_scale))"
     "predicates:facts-predicates:$((8000000 / hostile_scale / hostile_scale))"
     "long:facts-long:$((16000000 / hostile_scale / hostile_scale))"
+    "huge:facts-huge:$((10000000 / hostile_scale / hostile_scale))"
     "types:facts-types:$((240000 / hostile_scale))"
     "ranges:facts-ranges:$((600000 / hostile_scale))"
 )
@@ -707,7 +708,7 @@ if [ $have_fc = 1 ]; then
             target "factconv $label: cpu time/memory per byte, 2x over x, at most $linear_limit" "$s" \
                 "$(ok "${hostile_time[$label]} <= $linear_limit && ${hostile_mem[$label]} <= $linear_limit")"
         done
-        for label in predicates long; do
+        for label in predicates long huge; do
             [ -n "${hostile_rss_input[$label]:-}" ] || continue
             target "factconv $label 2x: peak memory / input at most 2" "${hostile_rss_input[$label]}" \
                 "$(ok "${hostile_rss_input[$label]} <= 2")"

@@ -21,6 +21,7 @@ const Entry shapes[] = {
     {"facts-collide", writeCollidingFacts},
     {"facts-predicates", writeNewPredicates},
     {"facts-long", writeLongFacts},
+    {"facts-huge", writeHugeFact},
     {"facts-types", writeTypedFacts},
     {"facts-ranges", writeRangeFacts},
     {"answers-third", writeThirdSelected},

@@ -8,7 +8,8 @@
 // buffer from its first byte to its full stop, its atoms as offsets into
 // it; between statements only the token being matched is kept, so a long
 // comment or directive there costs no memory. The argument texts of the
-// statement are views into the buffer, handed to the store as they are.
+// statement are views into the buffer, handed to the store as they are;
+// those of a long atom that the store reads are interned as they come.
 #include "fact_scanner.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_class.h"
@@ -31,6 +33,7 @@ struct StatementAtom {
     size_t firstArg;   // its arguments: args[firstArg, lastArg)
     size_t lastArg;
     bool compound;     // it has a nested term or tuple
+    uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
 };
 
 struct Scanner {
@@ -41,8 +44,11 @@ struct Scanner {
     size_t pos = 0;    // next byte to match
     size_t end = 0;    // end of the bytes read so far
     size_t mark = 0;   // first byte still needed: the statement or token in progress
-    uint64_t base = 0; // input offset of buffer[0]
-    uint64_t linesBefore = 0;  // line ends of the input before buffer[0]
+    // The input offset of buffer[0], and the line ends of the input before
+    // it, each with those of the bytes cut out of the buffer behind it: right
+    // for every byte behind the cuts, as the bytes still to scan are.
+    uint64_t base = 0;
+    uint64_t linesBefore = 0;
     // No '"' before this input offset starts a string: a string that found
     // no closing quote before its line ended fails for every '"' it passed
     // too, so none of them searches again.
@@ -63,6 +69,24 @@ struct Scanner {
     // The arguments of the atom being read are not held: it is long, and
     // nothing sees its name (see scanArgs).
     bool argsUnread = false;
+    // The arguments of the atom being read are interned as they come: it is
+    // long, and its name is read. Only the texts of the first kLongTuple
+    // arguments of each alternative are held, for what the store notes of
+    // them; the ids of all go to internedIds, one byte or two each for few
+    // distinct texts, where a view took 16.
+    bool argsInterned = false;
+    std::string internedName;  // capitalised
+    std::string internedText;  // the argument being interned, capitalised
+    NarrowIds internedIds;     // of the alternative being read
+    std::vector<NarrowIds> longArgs;  // of the statement's interned atoms
+    // The bytes of arguments that were interned and are not held as texts
+    // are not needed either: they are cut out of the buffer once they add up
+    // to a block, so that a long atom does not hold its whole text. The run
+    // of such bytes begins at deadFrom (from mark; kNoDead when none); the
+    // atom being read has lost cutBytes bytes and cutLines line ends so far.
+    size_t deadFrom = 0;
+    uint64_t cutBytes = 0;
+    uint64_t cutLines = 0;
     RelationStore* store = nullptr;
     ScanSummary summary;
 };
@@ -282,16 +306,63 @@ void skipGaps(Scanner& s) {
     }
 }
 
+// The first letter of a name or word as stored: capitalised, after a '-'.
+// A second call changes nothing, so pool alternatives may share a name.
+void capitalise(char* text, size_t size) {
+    size_t first = size > 0 && text[0] == '-' ? 1 : 0;
+    if (first < size && isLowerByte(text[first])) text[first] = static_cast<char>(text[first] - 32);
+}
+
+// Interns the next argument of the atom whose arguments are interned; the
+// text in the buffer stays as written until the statement ends.
+void internArg(Scanner& s, std::string_view text) {
+    s.internedText.assign(text);
+    capitalise(s.internedText.data(), s.internedText.size());
+    pushId(s.internedIds, internArgument(*s.store, s.internedName, s.internedIds.count, s.internedText));
+}
+
+inline constexpr size_t kNoDead = SIZE_MAX;
+
+// Cuts the run of bytes that no one needs, from deadFrom up to pos, out of
+// the buffer; the bytes behind pos move up, and the run goes on from there.
+// No view points behind deadFrom, and no offset that a caller holds either:
+// this runs at the end of an argument.
+void cutDeadBytes(Scanner& s) {
+    char* bytes = s.buffer.data();
+    size_t from = s.mark + s.deadFrom;
+    size_t removed = s.pos - from;
+    uint64_t lines = countLineEnds(bytes + from, removed);
+    std::memmove(bytes + from, bytes + s.pos, s.end - s.pos + 1);  // the zero byte behind end too
+    s.pos = from;
+    s.end -= removed;
+    s.base += removed;
+    s.linesBefore += lines;
+    s.cutBytes += removed;
+    s.cutLines += lines;
+}
+
 // Nothing of a rule is stored, so once a statement is known to be one its
 // atoms are no longer held: a long rule costs no memory beyond its text.
 void addArg(Scanner& s, size_t start) {
-    if (!s.rule && !s.argsUnread) s.args.push_back(std::string_view(s.buffer.data() + s.mark + start, s.pos - s.mark - start));
+    if (s.rule || s.argsUnread) return;
+    std::string_view text(s.buffer.data() + s.mark + start, s.pos - s.mark - start);
+    if (s.argsInterned) {
+        bool inHead = s.internedIds.count < kLongTuple;
+        internArg(s, text);
+        if (!inHead) {
+            if (s.deadFrom == kNoDead) s.deadFrom = start;
+            if (s.pos - s.mark - s.deadFrom >= s.reader.blockSize) cutDeadBytes(s);
+            return;
+        }
+    }
+    s.args.push_back(text);
 }
 
 void markRule(Scanner& s) {
     s.rule = true;
     s.atoms.clear();
     s.args.clear();
+    s.longArgs.clear();
 }
 
 // ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
@@ -314,13 +385,6 @@ void scanWord(Scanner& s) {
     }
     skipWhile<isWordByte>(s);
     addArg(s, start);
-}
-
-// The first letter of a name or word as stored: capitalised, after a '-'.
-// A second call changes nothing, so pool alternatives may share a name.
-void capitalise(char* text, size_t size) {
-    size_t first = size > 0 && text[0] == '-' ? 1 : 0;
-    if (first < size && isLowerByte(text[first])) text[first] = static_cast<char>(text[first] - 32);
 }
 
 void quote(std::string& to, const char* text, size_t size) {
@@ -349,12 +413,18 @@ void endStatement(Scanner& s, RelationStore& store) {
             // The views lie in the scanner's own buffer, which may be written.
             for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
                 capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
-            addAtom(store, std::string_view(text + atom.begin, atom.nameEnd - atom.begin),
-                    std::span<const std::string_view>(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg));
+            std::string_view name(text + atom.begin, atom.nameEnd - atom.begin);
+            std::span<const std::string_view> args(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg);
+            if (atom.interned == kNoId) {
+                addAtom(store, name, args);
+            } else {
+                addLongAtom(store, name, args, std::move(s.longArgs[atom.interned]));
+            }
         }
     }
     s.atoms.clear();
     s.args.clear();
+    s.longArgs.clear();
     s.begun = s.rule = s.weak = s.compound = false;
 }
 
@@ -376,13 +446,14 @@ void endBesideAtom(Scanner& s, RelationStore& store) {
 }
 
 // The atom beginning at begin (from mark) is open at the end of the input:
-// where it began and how much went with it, for the warning.
+// where it began and how much went with it, for the warning, the bytes cut
+// out of it included.
 void noteOpenAtom(Scanner& s, size_t begin) {
     const char* bytes = s.buffer.data();
     size_t at = s.mark + begin;
     s.summary.openAtom = true;
-    s.summary.openAtomLine = s.linesBefore + countLineEnds(bytes, at) + 1;
-    s.summary.openAtomBytes = s.end - at;
+    s.summary.openAtomLine = s.linesBefore - s.cutLines + countLineEnds(bytes, at) + 1;
+    s.summary.openAtomBytes = s.end - at + s.cutBytes;
 }
 
 // An atom of this many arguments asks the store whether they are read at
@@ -393,11 +464,19 @@ inline constexpr size_t kArgsBeforeAsking = 4096;
 // The atom from begin, of the name up to nameEnd, has kArgsBeforeAsking
 // arguments so far: when the store reads none of them, they are dropped
 // (its alternatives so far keep their place, without arguments) and no more
-// are held until the atom ends.
-void dropUnreadArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore) {
+// are held until the atom ends. When it reads them, those of the
+// alternative being read (from firstArg) and all later ones are interned
+// as they come, where the store allows it.
+void askAboutArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore, size_t firstArg) {
     std::string name(s.buffer.data() + s.mark + begin, nameEnd - begin);
     capitalise(name.data(), name.size());
-    if (readsArguments(*s.store, name)) return;
+    if (readsArguments(*s.store, name)) {
+        if (s.rule || !internsWhileScanning(*s.store, name)) return;
+        s.argsInterned = true;
+        s.internedName = std::move(name);
+        for (size_t i = firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
+        return;
+    }
     s.argsUnread = true;
     s.args.truncate(argsBefore);
     for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].firstArg = s.atoms[i].lastArg = argsBefore;
@@ -408,19 +487,28 @@ void dropUnreadArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t atomsBefore = s.atoms.size();
     size_t argsBefore = s.args.size();
+    size_t longBefore = s.longArgs.size();
     size_t firstArg = argsBefore;
     size_t depth = 0;
     bool compound = false;
-    s.argsUnread = false;
+    s.argsUnread = s.argsInterned = false;
+    s.deadFrom = kNoDead;
+    s.cutBytes = s.cutLines = 0;
     auto endAlternative = [&] {
-        if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound});
+        s.deadFrom = kNoDead;  // the bytes that follow may be held
+        uint32_t interned = kNoId;
+        if (s.argsInterned && !s.rule) {
+            interned = static_cast<uint32_t>(s.longArgs.size());
+            s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
+        }
+        if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound, interned});
         s.compound = s.compound || compound;
         firstArg = s.args.size();
         compound = false;
     };
     for (;;) {
-        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread) {
-            dropUnreadArgs(s, begin, nameEnd, atomsBefore, argsBefore);
+        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned) {
+            askAboutArgs(s, begin, nameEnd, atomsBefore, argsBefore, firstArg);
             firstArg = std::min(firstArg, s.args.size());
         }
         const char* bytes = s.buffer.data();
@@ -437,6 +525,8 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
                     noteOpenAtom(s, begin);
                     s.atoms.resize(atomsBefore);
                     s.args.truncate(argsBefore);
+                    s.longArgs.resize(longBefore);
+                    s.internedIds = NarrowIds{};
                     return;
                 }
                 break;
@@ -504,7 +594,7 @@ void scanAtom(Scanner& s) {
     if (s.buffer[s.pos] != '(') {  // the "(" right behind the name needs no look further
         skipGaps(s);
         if (peek(s, 0) != '(') {
-            if (!s.rule) s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false});
+            if (!s.rule) s.atoms.push_back({begin, nameEnd, nameEnd, s.args.size(), s.args.size(), false, kNoId});
             return;
         }
     }

@@ -316,24 +316,76 @@ void storeAllBatches(RelationStore& store) {
     intake.filled = 0;
 }
 
-// An atom of more arguments than this skips the batch: a batch holds some
-// 40 bytes for each argument waiting in it, many times what the argument
-// takes in the input. Such an atom's lookups are spread over so many texts
-// that batching them gains nothing either; its ids alone are held.
-inline constexpr size_t kLongAtom = 4096;
+// A tuple of more than kLongTuple elements. Its ids are held narrow, and
+// where the list holds tuples end to end it takes an empty range there.
+void appendLong(TupleList& list, NarrowIds&& ids) {
+    if (list.count == kNoId - 1) throw std::length_error("too many tuples for one symbol");
+    if (list.count == 0) list.arity = static_cast<uint32_t>(std::min<size_t>(ids.count, kNoId));
+    if (list.ends.empty()) {
+        list.ends.reserve(list.count + 1);
+        for (uint32_t k = 1; k <= list.count; ++k) list.ends.push_back(k * list.arity);
+    }
+    list.ends.push_back(static_cast<uint32_t>(list.elems.size()));
+    list.longs.push_back({list.count, std::move(ids)});
+    ++list.count;
+}
 
+// Appends a long atom's ids to the lists of entry, as appendAtom does.
+void appendLongAtom(RelationStore& store, const NameEntry& entry, NarrowIds&& ids) {
+    storeAllBatches(store);  // the atoms before it keep their order
+    size_t texts = textCount(store.texts);
+    size_t positions = std::min(entry.keptDomains.size(), ids.count);
+    std::vector<uint32_t>& firsts = store.intake->ids;
+    firsts.clear();
+    for (size_t i = 0; i < positions; ++i) firsts.push_back(idAt(ids, i));
+    if (ids.count <= kLongTuple) {
+        // Short after all (a pool's later alternative): stored as any atom.
+        for (size_t i = positions; i < ids.count; ++i) firsts.push_back(idAt(ids, i));
+        appendAtom(store, entry, firsts);
+        return;
+    }
+    if (entry.ownKept) appendLong(store.relations[entry.relation].tuples, std::move(ids));
+    for (size_t i = 0; i < positions; ++i) {
+        if (entry.keptDomains[i] != kNoId)
+            appendTuple(store.relations[entry.keptDomains[i]].tuples, std::span<const uint32_t>(&firsts[i], 1), texts);
+    }
+}
+
+bool keptAt(const NameEntry& entry, size_t position) {
+    return entry.ownKept || (position < entry.keptDomains.size() && entry.keptDomains[position] != kNoId);
+}
+
+// An atom of more arguments than kLongTuple skips the batch: a batch holds
+// some 40 bytes for each argument waiting in it, many times what the
+// argument takes in the input. Such an atom's lookups are spread over so
+// many texts that batching them gains nothing either; its ids alone are
+// held, narrow.
 [[gnu::noinline]] void storeLongAtom(RelationStore& store, const NameEntry& entry,
                                      std::span<const std::string_view> args) {
-    storeAllBatches(store);  // the atoms before it keep their order
-    std::vector<uint32_t>& ids = store.intake->ids;
-    ids.clear();
-    ids.reserve(args.size());
-    for (size_t i = 0; i < args.size(); ++i) {
-        bool kept = entry.ownKept || (i < entry.keptDomains.size() && entry.keptDomains[i] != kNoId);
-        ids.push_back(kept ? intern(store.texts, args[i]) : kNoId);
+    NarrowIds ids;
+    for (size_t i = 0; i < args.size(); ++i) pushId(ids, keptAt(entry, i) ? intern(store.texts, args[i]) : 0);
+    appendLongAtom(store, entry, std::move(ids));
+}
+
+// Notes what depends on no order (whether a name is a key, its least and
+// greatest values) for the atom of entry; returns whether any list keeps
+// its tuples. The first min(entry.domains.size(), size) of args are read.
+bool noteAtom(RelationStore& store, const NameEntry& entry, std::span<const std::string_view> args) {
+    if (entry.relation != kNoId) {
+        Relation& own = store.relations[entry.relation];
+        own.exists = true;
+        if (own.isBound) noteValue(own, args);
     }
-    appendAtom(store, entry, ids);
-    std::vector<uint32_t>().swap(ids);
+    size_t positions = std::min(entry.domains.size(), args.size());
+    bool anyKept = entry.ownKept;
+    for (size_t i = 0; i < positions; ++i) {
+        if (entry.domains[i] == kNoId) continue;
+        Relation& domain = store.relations[entry.domains[i]];
+        domain.exists = true;
+        if (domain.isBound) noteValue(domain, args.subspan(i, 1));
+        anyKept = anyKept || entry.keptDomains[i] != kNoId;
+    }
+    return anyKept;
 }
 
 }  // namespace
@@ -342,31 +394,15 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
     AtomIntake& intake = *store.intake;
     const NameEntry* entry = lookUpName(intake, name);
     if (!entry) return;
-    // Whether a name is a key and its least and greatest values depend on
-    // no order: they are noted at once.
-    if (entry->relation != kNoId) {
-        Relation& own = store.relations[entry->relation];
-        own.exists = true;
-        if (own.isBound) noteValue(own, args);
-    }
-    size_t positions = std::min(entry->domains.size(), args.size());
-    bool anyKept = entry->ownKept;
-    for (size_t i = 0; i < positions; ++i) {
-        if (entry->domains[i] == kNoId) continue;
-        Relation& domain = store.relations[entry->domains[i]];
-        domain.exists = true;
-        if (domain.isBound) noteValue(domain, args.subspan(i, 1));
-        anyKept = anyKept || entry->keptDomains[i] != kNoId;
-    }
-    if (!anyKept) return;
-    if (args.size() > kLongAtom) {
+    if (!noteAtom(store, *entry, args)) return;
+    if (args.size() > kLongTuple) {
         storeLongAtom(store, *entry, args);
         return;
     }
     Batch& batch = intake.batches[intake.filled % kBatchesInFlight];
     batch.atoms.push_back({entry, batch.args.size(), args.size()});
     for (size_t i = 0; i < args.size(); ++i) {
-        bool kept = entry->ownKept || (i < entry->keptDomains.size() && entry->keptDomains[i] != kNoId);
+        bool kept = keptAt(*entry, i);
         uint64_t hash = 0;
         if (kept) {
             hash = hashText(store.texts, args[i]);
@@ -376,6 +412,22 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
         batch.text.append(args[i]);
     }
     if (batch.atoms.size() == kBatchAtoms) advanceBatches(store);
+}
+
+bool internsWhileScanning(RelationStore& store, std::string_view name) {
+    const NameEntry* entry = lookUpName(*store.intake, name);
+    return entry && entry->domains.size() <= kLongTuple;
+}
+
+uint32_t internArgument(RelationStore& store, std::string_view name, size_t position, std::string_view text) {
+    const NameEntry* entry = lookUpName(*store.intake, name);
+    return keptAt(*entry, position) ? intern(store.texts, text) : 0;
+}
+
+void addLongAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> head, NarrowIds&& ids) {
+    const NameEntry* entry = lookUpName(*store.intake, name);
+    if (!entry || !noteAtom(store, *entry, head)) return;
+    appendLongAtom(store, *entry, std::move(ids));
 }
 
 bool readsArguments(RelationStore& store, std::string_view name) {
@@ -393,9 +445,14 @@ Relation* findRelation(RelationStore& store, std::string_view name) {
     return entry && entry->relation != kNoId ? &store.relations[entry->relation] : nullptr;
 }
 
-std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k) {
+TupleRef tupleAt(const TupleList& list, uint32_t k) {
     if (!list.order.empty()) k = list.order[k];
-    if (list.ends.empty()) return {list.elems.data() + size_t{k} * list.arity, list.arity};
+    if (list.ends.empty()) return {{list.elems.data() + size_t{k} * list.arity, list.arity}};
+    if (!list.longs.empty()) {
+        auto at = std::lower_bound(list.longs.begin(), list.longs.end(), k,
+                                   [](const LongTuple& t, uint32_t stored) { return t.stored < stored; });
+        if (at != list.longs.end() && at->stored == k) return {{}, &at->ids};
+    }
     uint32_t begin = k == 0 ? 0 : list.ends[k - 1];
-    return {list.elems.data() + begin, list.ends[k] - begin};
+    return {{list.elems.data() + begin, list.ends[k] - begin}};
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "declarations.h"
+#include "narrow_ids.h"
 #include "numeric_value.h"
 #include "page_array.h"
 #include "string_table.h"
@@ -20,7 +21,15 @@
 // same arity, stored tuple s is elems[s*arity, (s+1)*arity) and ends stays
 // empty; the first tuple of another arity switches to explicit end offsets.
 // Tuple k is stored tuple k, or order[k] once the writer has sorted a list
-// that it does not rewrite in place.
+// that it does not rewrite in place. A tuple of more than kLongTuple
+// elements is held apart, in narrow ids, and takes no elements of elems.
+inline constexpr size_t kLongTuple = 4096;
+
+struct LongTuple {
+    uint32_t stored;  // its index among the stored tuples
+    NarrowIds ids;
+};
+
 struct TupleList {
     PageArray<uint32_t> elems;
     PageArray<uint32_t> ends;
@@ -28,6 +37,16 @@ struct TupleList {
     uint32_t count = 0;
     uint32_t arity = 0;
     std::vector<uint64_t> seen;  // while adding, for a long list of 1-tuples: a bit per id it holds
+    std::vector<LongTuple> longs;  // by stored index; a list that holds any keeps ends
+};
+
+// A tuple as read back: its ids in elems, or those of a long tuple.
+struct TupleRef {
+    std::span<const uint32_t> ids;
+    const NarrowIds* narrow = nullptr;  // a long tuple: ids is empty
+
+    size_t size() const { return narrow ? narrow->count : ids.size(); }
+    uint32_t operator[](size_t i) const { return narrow ? idAt(*narrow, i) : ids[i]; }
 };
 
 // A value kept as decimalOf reads it: held here, read as a Decimal.
@@ -77,6 +96,22 @@ RelationStore makeStore(const Declarations& decl);
 // (positions beyond the declared types add nothing).
 void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args);
 
+// A long atom's arguments may be interned while it is scanned, so that only
+// their ids are held, narrow. Whether those of name (as stored) may be:
+// the name is read, and its types end within the first kLongTuple
+// positions, whose texts the scanner keeps for addLongAtom.
+bool internsWhileScanning(RelationStore& store, std::string_view name);
+
+// The id of the argument of name at position, text as stored, once
+// internsWhileScanning(name) said so; 0 where the id is not needed. A text
+// interned for an atom that is dropped after all changes no output: texts
+// are written only through the tuples that hold them.
+uint32_t internArgument(RelationStore& store, std::string_view name, size_t position, std::string_view text);
+
+// addAtom for an atom whose ids came from internArgument, all of them,
+// with the texts of its first min(size, kLongTuple) arguments in head.
+void addLongAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> head, NarrowIds&& ids);
+
 // Whether addAtom reads the arguments of atoms of name (as stored:
 // capitalised). An atom of a name that nothing sees may be handed over
 // without them, or not at all.
@@ -89,4 +124,4 @@ void finishAtoms(RelationStore& store);
 Relation* findRelation(RelationStore& store, std::string_view name);
 
 // Tuple k of list.
-std::span<const uint32_t> tupleAt(const TupleList& list, uint32_t k);
+TupleRef tupleAt(const TupleList& list, uint32_t k);

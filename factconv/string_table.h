@@ -28,9 +28,13 @@ struct IndexSlot {
 class StringTable {
     // The texts back to back in id order: text id is bytes[starts[id],
     // starts[id + 1]). Offsets rather than views halve what a text costs.
-    // kTextSlack readable bytes always follow the last text.
-    PageArray<char, kHugePage> bytes;
-    PageArray<uint32_t, kHugePage> starts;
+    // kTextSlack readable bytes always follow the last text. Both take huge
+    // pages only from 16 MiB, as ordinary arrays do: below, the last, partly
+    // used huge page of each took up to 2 MiB, 1.8 MB of the peak of a 20 MB
+    // file of many distinct texts. The index, read at every lookup, keeps
+    // them from 2 MiB.
+    PageArray<char> bytes;
+    PageArray<uint32_t> starts;
     // Open addressing over IndexSlot, a power of two slots or none, placed
     // by the keyed hash; only needed while texts are interned (dropIndex).
     // Its slots are read at random, so it takes huge pages from their size on.

@@ -44,12 +44,25 @@ inline void putText(Writer& w, uint32_t id) {
     }
 }
 
+// The first `count` elements of a long tuple, a comma between each two.
+void putLongElements(Writer& w, const NarrowIds& ids, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0) put(w.out, ",");
+        putText(w, idAt(ids, i));
+    }
+}
+
 // An empty tuple has no elements to write and is written as nothing.
 void putSetForm(Writer& w, const TupleList& list) {
     put(w.out, " = {");
     for (uint32_t k = 0; k < list.count; ++k) {
         if (k > 0) put(w.out, "; ");
-        std::span<const uint32_t> t = tupleAt(list, k);
+        TupleRef ref = tupleAt(list, k);
+        if (ref.narrow) {
+            putLongElements(w, *ref.narrow, ref.narrow->count);
+            continue;
+        }
+        std::span<const uint32_t> t = ref.ids;
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
@@ -64,7 +77,15 @@ void putSetForm(Writer& w, const TupleList& list) {
 void putMapForm(Writer& w, const TupleList& list) {
     put(w.out, "{");
     for (uint32_t k = 0; k < list.count; ++k) {
-        std::span<const uint32_t> t = tupleAt(list, k);
+        TupleRef ref = tupleAt(list, k);
+        if (ref.narrow) {
+            putLongElements(w, *ref.narrow, ref.narrow->count - 1);
+            put(w.out, "->");
+            putText(w, idAt(*ref.narrow, ref.narrow->count - 1));
+            put(w.out, ";");
+            continue;
+        }
+        std::span<const uint32_t> t = ref.ids;
         prefetchAhead(w, list, static_cast<size_t>(t.data() - list.elems.data()), t.size());
         for (size_t i = 0; i + 1 < t.size(); ++i) {
             if (i > 0) put(w.out, ",");
@@ -92,7 +113,7 @@ void putTuples(Writer& w, std::string_view name, Relation& relation, bool func, 
     put(w.out, name);
     if (!func) {
         putSetForm(w, list);
-    } else if (std::span<const uint32_t> first = tupleAt(list, 0); first.size() == 1) {
+    } else if (TupleRef first = tupleAt(list, 0); first.size() == 1) {
         put(w.out, " = ");
         putText(w, first[0]);
         put(w.out, "\n");

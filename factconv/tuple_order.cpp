@@ -142,6 +142,16 @@ int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b, cons
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+int compareTuples(const TupleRef& a, const TupleRef& b, const uint32_t* rank) {
+    if (!a.narrow && !b.narrow) return compareTuples(a.ids, b.ids, rank);
+    size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        uint32_t x = a[i], y = b[i];
+        if (x != y) return rank[x] < rank[y] ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 namespace {
 
 unsigned rankBits(const TextOrder& order) {
@@ -297,12 +307,12 @@ void sortIndirect(TupleList& list, const TextOrder& order) {
         uint32_t index;
     };
     unsigned bits = rankBits(order) + 1;
-    auto rankOrZero = [&](std::span<const uint32_t> t, size_t i) -> uint64_t {
+    auto rankOrZero = [&](const TupleRef& t, size_t i) -> uint64_t {
         return i < t.size() ? uint64_t{order.rank[t[i]]} + 1 : 0;
     };
     std::vector<Record> records(list.count);
     for (uint32_t k = 0; k < list.count; ++k) {
-        std::span<const uint32_t> t = tupleAt(list, k);
+        TupleRef t = tupleAt(list, k);
         records[k] = {rankOrZero(t, 0) << bits | rankOrZero(t, 1), k};
     }
     auto compare = [&](const Record& a, const Record& b) {

@@ -29,6 +29,8 @@ TextOrder orderTexts(const StringTable& table);
 
 // Negative, zero or positive as tuple a sorts before, equal to or after b.
 int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b, const uint32_t* rank);
+// The same for tuples of a list, long ones among them.
+int compareTuples(const TupleRef& a, const TupleRef& b, const uint32_t* rank);
 
 // Rewrites list in ascending tuple order with each distinct tuple once.
 void sortUniqueTuples(TupleList& list, const TextOrder& order);

@@ -427,6 +427,15 @@ TEST(FactconvEndToEnd, OutOfMemory) {
         EXPECT_EQ(longOne.status, 0) << longOne.err;
         EXPECT_EQ(readFile(dir + "/out.txt"), "Data:\nQ = {B}\n");
     }
+    // A long fact whose name is read holds the ids of its arguments, a byte
+    // each for few distinct texts, and not its text: it runs within twice
+    // its size above the floor, where views of its arguments took 80 MB.
+    writeFile(dir + "/long.lp", arguments + ").\nq(b).\n");
+    RunResult readOne = under(high + 12000, {dir + "/long.lp", dir + "/out.txt", "P", "Q"});
+    EXPECT_EQ(readOne.status, 0) << readOne.err;
+    std::string elements = "A";
+    for (int i = 1; i < 3000000; ++i) elements += ",A";
+    EXPECT_TRUE(readFile(dir + "/out.txt") == "Data:\nP = {" + elements + "}\nQ = {B}\n");
     std::string cleanup = "rm -rf '" + dir + "'";
     ASSERT_EQ(std::system(cleanup.c_str()), 0);
 }

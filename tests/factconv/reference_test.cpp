@@ -251,6 +251,64 @@ TEST(FactconvReference, AtomsOfManyArguments) {
     }
 }
 
+// Long atoms of names that the output reads have their arguments interned
+// while they are scanned, so that a statement that turns out to be dropped
+// after all has left texts behind, and their tuples are held in ids of one,
+// two or four bytes. Neither may change the output: dropped statements
+// (a rule, a compound argument, an atom open at the end), pools of long and
+// short alternatives, long tuples that equal, extend or precede others,
+// domains filled from a long atom's first positions, a function, a bound,
+// and texts enough to widen the ids twice within one tuple.
+TEST(FactconvReference, LongAtomsThatAreRead) {
+    auto list = [](const std::string& prefix, int from, int to) {
+        std::string s;
+        for (int i = from; i < to; ++i) s += (s.empty() ? "" : ",") + prefix + std::to_string(i);
+        return s;
+    };
+    std::string ones;
+    for (int i = 0; i < 5000; ++i) ones += i == 0 ? "a" : (i % 997 == 0 ? ",b" : ",a");
+    // Over many lines, with quotes that start no string, strings and comments:
+    // the bytes of those read are cut out of the scanner's buffer, and the
+    // line and the size of an atom left open must still count them.
+    std::string lined;
+    for (int i = 0; i < 9000; ++i) {
+        if (i > 0) lined += i % 300 == 0 ? ",\n" : ",";
+        lined += i % 700 == 0 ? "\"s" + std::to_string(i) : i % 800 == 0 ? "\"t;u\"" : i % 2 ? "a" : "b";
+        if (i % 900 == 0) lined += " %* c,d\n *% ";
+        if (i % 1100 == 0) lined += " % e,f\n";
+    }
+    const std::string distinct = list("x", 0, 70000);
+    const std::string numbers = list("", 0, 4500);
+    struct Case {
+        const char* name;
+        std::string facts;
+    };
+    const Case cases[] = {
+        {"kept", "p(" + ones + "). p(c)."},
+        {"a rule after it", "p(" + ones + ",zz) :- q(y). p(c). p(" + ones + ")."},
+        {"a compound argument", "p(" + ones + ",f(zz)). p(c)."},
+        {"a compound argument in one alternative", "p(" + ones + ";" + ones + ",(zz,y))."},
+        {"open at the end", "p(c). p(" + ones + ",zz"},
+        {"over lines", "q(y).\np(" + lined + ").\np(c)."},
+        {"open at the end, over lines", "q(y).\n\np(" + lined},
+        {"open behind a long atom", "p(" + lined + "),\np(c,\nd"},
+        {"pools of long and short alternatives", "p(c;" + ones + ";d,e;" + ones + ",q;;f). p(g)."},
+        {"equal, extended and shorter tuples", "p(" + ones + "). p(" + ones + "). p(" + ones + ",a). p(a,a). p(" +
+                                                   ones + ",b). p(a,a,a,a,a,a)."},
+        {"ids widened twice", "p(" + distinct + "). p(x3,x1). p(" + distinct + ",x9)."},
+        {"a function", "f(" + ones + ",zz). f(y)."},
+        {"domains of the first positions", "t(" + ones + "). u(zz," + ones + ",yy). t(c)."},
+        {"a bound", "r(" + numbers + "). r(9999," + numbers + "). r(-3)."},
+        {"more types than texts are held", "w(" + ones + ",zz). w(c)."},
+    };
+    std::vector<std::string> words = {"P", "f", "F", "T[3]", "U", "U", "U", "U", "Rg[R]..[R]", "W[5000]"};
+    words.insert(words.end(), 5000, "U");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        matchesReference(c.facts, words, {7, 4093, kDefaultBlockSize});
+    }
+}
+
 TEST(FactconvReference, OldStyleFiles) {
     Draw d(20261214);
     for (int i = 0; i < 1500; ++i) {

@@ -24,7 +24,7 @@ std::string dumpStore(const RelationStore& store) {
         const TupleList& list = relation.tuples;
         for (uint32_t k = 0; k < list.count; ++k) {
             text += k == 0 ? " (" : ", (";
-            std::span<const uint32_t> t = tupleAt(list, k);
+            TupleRef t = tupleAt(list, k);
             for (size_t i = 0; i < t.size(); ++i) {
                 if (i > 0) text += ", ";
                 text += textOf(store.texts, t[i]);

@@ -227,7 +227,7 @@ TEST(StructureWriter, TupleListsSortUniqueLikeASet) {
         ASSERT_EQ(list.count, expected.size());
         uint32_t k = 0;
         for (const std::vector<std::string>& tuple : expected) {
-            std::span<const uint32_t> got = tupleAt(list, k++);
+            std::span<const uint32_t> got = tupleAt(list, k++).ids;
             std::vector<std::string> gotTexts;
             for (uint32_t id : got) gotTexts.emplace_back(textOf(table, id));
             ASSERT_EQ(gotTexts, tuple) << "tuple " << k - 1;
