@@ -29,18 +29,19 @@ struct NameEntry {
 // interned, the offset of the copy that slot names kOffsetsAhead before,
 // and that copy's bytes kCopiesAhead before: each load has the time of
 // several texts' interning to arrive. This replaced batches of 64 atoms
-// that took one of the three steps each time a later batch filled, where
-// a load had one batch's time, which was less on atoms of few arguments,
-// and each step was a pass of its own. Only the first texts of a batch
-// wait for their slots, so a few hundred atoms suffice; more only held
-// more memory.
+// that took one of the three steps each time a later batch filled, a pass
+// over the batch per step with each step's loads started all at once; the
+// one pass takes some 10 to 20% less CPU time on files of 200 MB of mostly
+// distinct texts (bench/README.md). Only the first texts of a batch wait
+// for their slots, so a few hundred atoms suffice: batches of 4096 atoms
+// were no faster beyond the noise and held 1 MB more.
 inline constexpr size_t kBatchAtoms = 256;
 // Or fewer atoms, once their texts take this many bytes: long texts must
 // not make the batch large.
 inline constexpr size_t kBatchTextBytes = size_t{16} << 10;
 // The reach of each load, in kept texts. The slot goes first, since the
-// copy it names is known only once the slot has arrived; 8 texts between
-// the loads cover one load's wait for memory with room to spare.
+// copy it names is known only once the slot has arrived. Twice this reach
+// and half of it measured no better.
 inline constexpr size_t kSlotsAhead = 32;
 inline constexpr size_t kOffsetsAhead = 16;
 inline constexpr size_t kCopiesAhead = 8;
