@@ -81,7 +81,17 @@ struct AtomIntake {
     Batch batch;
 };
 
-RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {}
+RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {
+    // The batch at its usual size from the start: grown while the bitmaps
+    // of the lists grow on the same heap, it left holes that raised the
+    // peak by some 0.3 MB on 50 MB of mostly distinct texts.
+    Batch& batch = intake->batch;
+    batch.atoms.reserve(kBatchAtoms);
+    batch.args.reserve(4 * kBatchAtoms);
+    batch.keptArgs.reserve(4 * kBatchAtoms);
+    intake->ids.reserve(4 * kBatchAtoms);
+    batch.text.reserve(kBatchTextBytes + 1024);
+}
 RelationStore::~RelationStore() = default;
 RelationStore::RelationStore(RelationStore&&) noexcept = default;
 RelationStore& RelationStore::operator=(RelationStore&&) noexcept = default;
