@@ -31,8 +31,8 @@ struct NameEntry {
 // several texts' interning to arrive. This replaced batches of 64 atoms
 // that took one of the three steps each time a later batch filled, a pass
 // over the batch per step with each step's loads started all at once; the
-// one pass takes some 10 to 20% less CPU time on files of 200 MB of mostly
-// distinct texts (bench/README.md). Only the first texts of a batch wait
+// one pass takes 7 to 19% less CPU time on files of 200 MB of mostly
+// distinct texts, the more the busier the machine (bench/README.md). Only the first texts of a batch wait
 // for their slots, so a few hundred atoms suffice: batches of 4096 atoms
 // were no faster beyond the noise and held 1 MB more.
 inline constexpr size_t kBatchAtoms = 256;
