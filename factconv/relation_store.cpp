@@ -2,7 +2,6 @@
 #include "relation_store.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -22,22 +21,35 @@ struct NameEntry {
     std::vector<uint32_t> keptDomains;  // per position: a relation that keeps tuples, or kNoId
 };
 
-// Atoms whose texts wait to be interned. Those lookups land at random
-// places of a large index, and each found slot names a stored text to
-// compare with, behind its offsets: three loads in a row that each wait for
-// memory. So the atoms go in batches, and each batch passes three steps, one
-// each time a later batch fills: its slots are loaded (as its atoms come),
-// then the offsets of the texts its slots name, then those texts' bytes,
-// and only then is it stored. Each load has a batch's time to arrive.
-inline constexpr size_t kBatchAtoms = 64;
-inline constexpr size_t kBatchesInFlight = 3;
+// Atoms whose texts wait to be interned. Each lookup lands at a random
+// place of a large index, and a slot whose tag matches names a stored text
+// to compare with, behind its offset: three loads in a row that each wait
+// for memory. So atoms gather in a batch, whose texts are then interned in
+// one pass that loads each text's slot kSlotsAhead texts before it is
+// interned, the offset of the copy that slot names kOffsetsAhead before,
+// and that copy's bytes kCopiesAhead before: each load has the time of
+// several texts' interning to arrive. This replaced batches of 64 atoms
+// that took one of the three steps each time a later batch filled, a pass
+// over the batch per step with each step's loads started all at once; the
+// one pass takes 7 to 19% less CPU time on files of 200 MB of mostly
+// distinct texts, the more the busier the machine (bench/README.md). Only the first texts of a batch wait
+// for their slots, so a few hundred atoms suffice: batches of 4096 atoms
+// were no faster beyond the noise and held 1 MB more.
+inline constexpr size_t kBatchAtoms = 256;
+// Or fewer atoms, once their texts take this many bytes: long texts must
+// not make the batch large.
+inline constexpr size_t kBatchTextBytes = size_t{16} << 10;
+// The reach of each load, in kept texts. The slot goes first, since the
+// copy it names is known only once the slot has arrived. Twice this reach
+// and half of it measured no better.
+inline constexpr size_t kSlotsAhead = 32;
+inline constexpr size_t kOffsetsAhead = 16;
+inline constexpr size_t kCopiesAhead = 8;
 
 struct PendingArg {
     size_t begin;    // in Batch::text
     size_t size;
-    uint64_t hash;
-    bool kept;       // its id is needed
-    uint32_t copy;   // the stored text it will likely be compared with (copyOf)
+    uint64_t hash;   // for a kept text (its id is needed), else 0
 };
 
 struct PendingAtom {
@@ -47,9 +59,10 @@ struct PendingAtom {
 };
 
 struct Batch {
-    std::string text;  // the texts of the pending atoms, back to back
+    std::string text;  // the kept texts of the pending atoms, back to back
     std::vector<PendingArg> args;
     std::vector<PendingAtom> atoms;
+    std::vector<uint32_t> keptArgs;  // the places in args of the kept texts, in order
 };
 
 struct AtomIntake {
@@ -61,14 +74,24 @@ struct AtomIntake {
     std::string lastName;
     const NameEntry* last = nullptr;
     bool lastValid = false;
-    std::vector<uint32_t> ids;  // the ids of the batch's arguments, or of a long atom
-    // Batch `filled % kBatchesInFlight` is filling; the two before it (by
-    // number) wait in their steps.
-    std::array<Batch, kBatchesInFlight> batches;
-    size_t filled = 0;
+    // The ids of the batch's arguments, or of a long atom. While the batch
+    // is interned, a kept text's place holds first the stored copy that it
+    // will likely be compared with (copyOf), then its id.
+    std::vector<uint32_t> ids;
+    Batch batch;
 };
 
-RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {}
+RelationStore::RelationStore() : intake(std::make_unique<AtomIntake>()) {
+    // The batch at its usual size from the start: grown while the bitmaps
+    // of the lists grow on the same heap, it left holes that raised the
+    // peak by some 0.3 MB on 50 MB of mostly distinct texts.
+    Batch& batch = intake->batch;
+    batch.atoms.reserve(kBatchAtoms);
+    batch.args.reserve(4 * kBatchAtoms);
+    batch.keptArgs.reserve(4 * kBatchAtoms);
+    intake->ids.reserve(4 * kBatchAtoms);
+    batch.text.reserve(kBatchTextBytes + 1024);
+}
 RelationStore::~RelationStore() = default;
 RelationStore::RelationStore(RelationStore&&) noexcept = default;
 RelationStore& RelationStore::operator=(RelationStore&&) noexcept = default;
@@ -254,31 +277,44 @@ void appendAtom(RelationStore& store, const NameEntry& entry, std::span<const ui
     }
 }
 
-// The first step of a full batch, its slots having arrived: the stored
-// copies that its texts will be compared with, and the load of their offsets.
-void loadOffsets(RelationStore& store, Batch& batch) {
-    for (PendingArg& arg : batch.args) {
-        arg.copy = arg.kept ? copyOf(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId;
-        prefetchOffsets(store.texts, arg.copy);
+// Interns the kept texts of the batch, loading ahead what each will need
+// (see kBatchAtoms), and puts their ids in intake.ids. The index may double
+// within the pass: loads started before it then only warm the wrong lines.
+void internBatch(RelationStore& store, const Batch& batch) {
+    StringTable& texts = store.texts;
+    std::vector<uint32_t>& ids = store.intake->ids;
+    ids.assign(batch.args.size(), kNoId);
+    const std::vector<uint32_t>& kept = batch.keptArgs;
+    auto textOfArg = [&](const PendingArg& arg) { return std::string_view(batch.text.data() + arg.begin, arg.size); };
+    // Step `lead` loads the slot of kept text `lead`, and goes on with the
+    // texts behind it; the texts past the end are the pass running out.
+    size_t count = kept.size();
+    for (size_t lead = 0; lead < count + kSlotsAhead; ++lead) {
+        if (lead < count) prefetchText(texts, batch.args[kept[lead]].hash);
+        if (lead >= kSlotsAhead - kOffsetsAhead && lead - (kSlotsAhead - kOffsetsAhead) < count) {
+            uint32_t at = kept[lead - (kSlotsAhead - kOffsetsAhead)];
+            const PendingArg& arg = batch.args[at];
+            ids[at] = copyOf(texts, textOfArg(arg), arg.hash);
+            prefetchOffsets(texts, ids[at]);
+        }
+        if (lead >= kSlotsAhead - kCopiesAhead && lead - (kSlotsAhead - kCopiesAhead) < count)
+            prefetchCopy(texts, ids[kept[lead - (kSlotsAhead - kCopiesAhead)]]);
+        if (lead >= kSlotsAhead) {
+            uint32_t at = kept[lead - kSlotsAhead];
+            ids[at] = internHashed(texts, textOfArg(batch.args[at]), batch.args[at].hash);
+        }
     }
-}
-
-// The second step: the offsets having arrived, the load of the copies.
-void loadCopies(RelationStore& store, const Batch& batch) {
-    for (const PendingArg& arg : batch.args) prefetchCopy(store.texts, arg.copy);
 }
 
 // Interns the kept texts of the batch and appends the tuples, in the order
 // the atoms came, and empties the batch.
-void storeBatch(RelationStore& store, Batch& batch) {
-    AtomIntake& intake = *store.intake;
-    std::vector<uint32_t>& ids = intake.ids;
+void storeBatch(RelationStore& store) {
+    Batch& batch = store.intake->batch;
+    internBatch(store, batch);
+    const std::vector<uint32_t>& ids = store.intake->ids;
     // All ids first, then the tuples: the bitmaps of the lists of 1-tuples
     // (holdsSingle) are read at random places too, and are loaded for the
     // whole batch before any tuple is appended.
-    ids.clear();
-    for (const PendingArg& arg : batch.args)
-        ids.push_back(arg.kept ? internHashed(store.texts, {batch.text.data() + arg.begin, arg.size}, arg.hash) : kNoId);
     // Bitmaps of fewer texts than this stay in the cache anyway.
     constexpr size_t kSeenInCache = size_t{1} << 18;
     for (const PendingAtom& atom : batch.atoms) {
@@ -295,25 +331,7 @@ void storeBatch(RelationStore& store, Batch& batch) {
     batch.text.clear();
     batch.args.clear();
     batch.atoms.clear();
-}
-
-// The filling batch is full: every batch in flight takes its next step,
-// and the next batch starts, in the place of the one stored.
-void advanceBatches(RelationStore& store) {
-    AtomIntake& intake = *store.intake;
-    size_t n = intake.filled;
-    loadOffsets(store, intake.batches[n % kBatchesInFlight]);
-    if (n >= 1) loadCopies(store, intake.batches[(n - 1) % kBatchesInFlight]);
-    if (n >= 2) storeBatch(store, intake.batches[(n - 2) % kBatchesInFlight]);
-    intake.filled = n + 1;
-}
-
-// Stores every batch in flight, the oldest first.
-void storeAllBatches(RelationStore& store) {
-    AtomIntake& intake = *store.intake;
-    size_t n = intake.filled;
-    for (size_t k = n >= 2 ? n - 2 : 0; k <= n; ++k) storeBatch(store, intake.batches[k % kBatchesInFlight]);
-    intake.filled = 0;
+    batch.keptArgs.clear();
 }
 
 // A tuple of more than kLongTuple elements. Its ids are held narrow, and
@@ -332,7 +350,7 @@ void appendLong(TupleList& list, NarrowIds&& ids) {
 
 // Appends a long atom's ids to the lists of entry, as appendAtom does.
 void appendLongAtom(RelationStore& store, const NameEntry& entry, NarrowIds&& ids) {
-    storeAllBatches(store);  // the atoms before it keep their order
+    storeBatch(store);  // the atoms before it keep their order
     size_t texts = textCount(store.texts);
     size_t positions = std::min(entry.keptDomains.size(), ids.count);
     std::vector<uint32_t>& firsts = store.intake->ids;
@@ -356,7 +374,7 @@ bool keptAt(const NameEntry& entry, size_t position) {
 }
 
 // An atom of more arguments than kLongTuple skips the batch: a batch holds
-// some 40 bytes for each argument waiting in it, many times what the
+// some 32 bytes for each argument waiting in it, many times what the
 // argument takes in the input. Such an atom's lookups are spread over so
 // many texts that batching them gains nothing either; its ids alone are
 // held, narrow.
@@ -399,19 +417,20 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
         storeLongAtom(store, *entry, args);
         return;
     }
-    Batch& batch = intake.batches[intake.filled % kBatchesInFlight];
+    Batch& batch = intake.batch;
     batch.atoms.push_back({entry, batch.args.size(), args.size()});
     for (size_t i = 0; i < args.size(); ++i) {
         bool kept = keptAt(*entry, i);
-        uint64_t hash = 0;
-        if (kept) {
-            hash = hashText(store.texts, args[i]);
-            prefetchText(store.texts, hash);
+        if (!kept) {
+            batch.args.push_back({0, 0, 0});
+            continue;
         }
-        batch.args.push_back({batch.text.size(), args[i].size(), hash, kept, kNoId});
+        // Hashed now, while the text is in the cache.
+        batch.keptArgs.push_back(static_cast<uint32_t>(batch.args.size()));
+        batch.args.push_back({batch.text.size(), args[i].size(), hashText(store.texts, args[i])});
         batch.text.append(args[i]);
     }
-    if (batch.atoms.size() == kBatchAtoms) advanceBatches(store);
+    if (batch.atoms.size() == kBatchAtoms || batch.text.size() >= kBatchTextBytes) storeBatch(store);
 }
 
 bool internsWhileScanning(RelationStore& store, std::string_view name) {
@@ -435,7 +454,7 @@ bool readsArguments(RelationStore& store, std::string_view name) {
 }
 
 void finishAtoms(RelationStore& store) {
-    storeAllBatches(store);
+    storeBatch(store);
     dropIndex(store.texts);
     for (Relation& relation : store.relations) std::vector<uint64_t>().swap(relation.tuples.seen);
 }

@@ -104,11 +104,11 @@ void prefetchText(const StringTable& table, uint64_t hash);
 
 // A text whose tag matches a slot's is compared with its stored copy, which
 // lies at random in a large arena: behind its offsets, then its bytes, two
-// loads that each wait for memory. For a batch of texts whose slots were
-// prefetched, these load the copies in three passes over the batch: copyOf
-// guesses from the slot which copy the text will be compared with (kNoId:
-// none), prefetchOffsets and then prefetchCopy load what that copy needs.
-// They only warm the cache: a wrong guess costs time, not correctness.
+// loads that each wait for memory. For a text whose slots were prefetched
+// some texts earlier, copyOf guesses from the slot which copy it will be
+// compared with (kNoId: none); prefetchOffsets and, a few texts later,
+// prefetchCopy load what that copy needs. They only warm the cache: a wrong
+// guess, or one made before the index doubled, costs time, not correctness.
 uint32_t copyOf(const StringTable& table, std::string_view text, uint64_t hash);
 // Inline: the writer also calls them for every element, a little ahead.
 inline void prefetchOffsets(const StringTable& table, uint32_t id) {

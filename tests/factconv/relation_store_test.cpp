@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <unordered_map>
+
 #include "store_dump.h"
 
 namespace {
@@ -127,6 +130,84 @@ TEST(RelationStore, DomainBitmapsGrowWithTheirLists) {
         ASSERT_NE(list, nullptr);
         EXPECT_LT(list->tuples.count, uint32_t{2 * kEarly + 2 * kRounds});
         EXPECT_GE(list->tuples.count, uint32_t{kEarly + kRounds});
+    }
+}
+
+// The texts of atoms wait in batches and are interned in one pass that
+// looks each text up some texts ahead of interning it, guessing from the
+// index which stored copy it will be compared with. Whatever the guesses,
+// the tuples must come out in order with one id per distinct text: with a
+// repeat at every distance from its first sight, in the same batch or the
+// next; with the index doubling while a batch is interned; with batches
+// cut after any atom, also by the bytes of long texts; and with texts whose
+// hashes share the tag that the index keeps, where the guess names a copy
+// of other bytes.
+TEST(RelationStore, BatchedInterningKeepsOrderAndOneIdPerText) {
+    // Two texts of one tag, with the store's key set to a known one.
+    const HashKey key{0x6a09e667f3bcc908ull, 0xbb67ae8584caa73bull};
+    std::vector<std::string> sameTag;
+    std::unordered_map<uint32_t, std::string> byTag;
+    for (int i = 0; sameTag.empty(); ++i) {
+        std::string text = "c" + std::to_string(i);
+        auto [at, added] = byTag.emplace(static_cast<uint32_t>(keyedHash(key, text)), text);
+        if (!added) sameTag = {at->second, text};
+    }
+    byTag.clear();
+    auto numbered = [](const char* stem, size_t n) { return std::string(stem).append(std::to_string(n)); };
+    struct Case {
+        const char* name;
+        std::vector<std::string> texts;  // cut into atoms of 1 to 5 arguments in turn
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a repeat at every distance from its first sight", {}};
+        for (size_t d = 1; d <= 80; ++d) {
+            c.texts.push_back(numbered("R", d));
+            for (size_t k = 1; k < d; ++k) c.texts.push_back(numbered("F", d * 100 + k));
+            c.texts.push_back(numbered("R", d));
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"the index doubles while texts repeat", {}};
+        for (size_t i = 0; i < 20000; ++i) c.texts.push_back(numbered(i % 3 ? "N" : "M", i % 7 ? i : i - 150));
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"long texts among short ones, many batches", {}};
+        for (size_t i = 0; i < 60000; ++i)
+            c.texts.push_back(i % 97 == 0 ? std::string(900 + i % 13, 'L').append(std::to_string(i % 5))
+                                          : numbered("S", (i * 7919) % 4000));
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"texts of one tag at every distance", {}};
+        for (size_t d = 0; d <= 40; ++d) {
+            c.texts.push_back(sameTag[d % 2]);
+            for (size_t k = 0; k < d; ++k) c.texts.push_back(numbered("G", d * 100 + k));
+            c.texts.push_back(sameTag[1 - d % 2]);
+            c.texts.push_back(sameTag[d % 2]);
+        }
+        cases.push_back(std::move(c));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Declarations decl;
+        ASSERT_EQ(readDeclarations({"P"}, decl), "");
+        RelationStore store = makeStore(decl);
+        store.texts = tableWithHashKey(key);
+        std::string expected = "P:";
+        std::vector<std::string_view> args;
+        for (size_t at = 0, arity = 1; at < c.texts.size(); at += arity, arity = arity % 5 + 1) {
+            args.assign(c.texts.begin() + at, c.texts.begin() + std::min(at + arity, c.texts.size()));
+            addAtom(store, "P", args);
+            expected += at == 0 ? " (" : ", (";
+            for (size_t i = 0; i < args.size(); ++i) expected.append(i > 0 ? ", " : "").append(args[i]);
+            expected += ")";
+        }
+        finishAtoms(store);
+        EXPECT_EQ(dumpStore(store), expected + "\n");
+        EXPECT_EQ(textCount(store.texts), std::set<std::string>(c.texts.begin(), c.texts.end()).size());
     }
 }
 
