@@ -13,6 +13,14 @@ struct ByteBuffer {
     char* data = nullptr;
     size_t size = 0;
     size_t capacity = 0;
+    // Asked for by the owner of a buffer that may grow to tens of megabytes
+    // and is written once from start to end: from a few megabytes on, its
+    // memory is then a mapping of its own, aligned to and advised for huge
+    // pages, and kept aligned as it grows. The first store to each 4 KiB
+    // page can cost microseconds (a virtual machine's page tables), which
+    // on such a buffer was a fifth of the run.
+    bool hugePages = false;
+    bool mapped = false;  // data is that mapping, not from malloc
 
     ByteBuffer() = default;
     ByteBuffer(const ByteBuffer&) = delete;

@@ -17,28 +17,6 @@ namespace {
 constexpr size_t kFaultAhead = size_t{1} << 20;
 constexpr uintptr_t kPage = 4096;
 
-// From this capacity the listing asks for huge pages. Where the system maps
-// memory lazily even after it was faulted in (a virtual machine's shadow
-// page tables), the first store to each 4 KiB page costs microseconds: on
-// a held report of tens of megabytes a fifth of the run. The advice covers
-// the whole mapping the buffer lies in (a large block has one to itself),
-// since advice on part of it splits it, and a split block no longer grows
-// in place but is copied.
-constexpr size_t kHugeFrom = size_t{4} << 20;
-
-void adviseHugePages(Listing& listing) {
-#ifdef MADV_HUGEPAGE
-    const ByteBuffer& text = listing.text;
-    if (text.capacity < kHugeFrom || text.data == listing.advised) return;
-    auto start = reinterpret_cast<uintptr_t>(text.data) & ~(kPage - 1);
-    auto stop = (reinterpret_cast<uintptr_t>(text.data + text.capacity) + kPage - 1) & ~(kPage - 1);
-    madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE);  // only advice, as below
-    listing.advised = text.data;
-#else
-    (void)listing;
-#endif
-}
-
 // Moves listing.ready up to kFaultAhead past the text, within its capacity,
 // faulting in the pages between where the system can do that in one call.
 void prepare(Listing& listing) {
@@ -49,7 +27,6 @@ void prepare(Listing& listing) {
         listing.ready = std::min(listing.ready, text.capacity);
         return;
     }
-    adviseHugePages(listing);
 #ifdef MADV_POPULATE_WRITE
     auto start = reinterpret_cast<uintptr_t>(text.data + from) & ~(kPage - 1);
     auto stop = reinterpret_cast<uintptr_t>(text.data + to);
@@ -61,6 +38,8 @@ void prepare(Listing& listing) {
 }  // namespace
 
 void openAnswerSet(Listing& listing) {
+    // A held listing of tens of megabytes is written once from start to end.
+    listing.text.hugePages = true;
     if (listing.answerSets > 0) append(listing.text, '\n');
     ++listing.answerSets;
     listing.lineStart = listing.text.size;
@@ -139,13 +118,11 @@ ByteBuffer finishListing(Listing& listing) {
     listing.lineStart = 0;
     listing.lineOpen = false;
     listing.written = 0;
-    listing.advised = nullptr;
     return std::move(listing.text);
 }
 
 void release(Listing& listing) {
     release(listing.text);
-    listing.advised = nullptr;
     listing.answerSets = 0;
     listing.ready = 0;
     listing.lineStart = 0;

@@ -17,7 +17,6 @@ struct Listing {
     size_t lineStart = 0;  // where the line begun last starts in text
     bool lineOpen = false; // that line's answer set is still being read
     size_t written = 0;    // the bytes of text before this have been written out
-    const char* advised = nullptr;  // the text for which huge pages were asked last
 };
 
 // Begins the line of a new answer set.
