@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "block_sizes.h"
+#include "byte_buffer.h"
 #include "filter.h"
 #include "reference_report.h"
 #include "run_program.h"
@@ -115,6 +116,63 @@ TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+    }
+}
+
+// The child: a buffer that asked for huge pages filled to from bytes, then,
+// under an address-space limit of room bytes more, to to bytes. Exits 0 when
+// it grew and holds its bytes, 3 when memory ran out with its bytes kept
+// (expected when outOfMemory), 4 otherwise.
+[[noreturn]] void growLimited(size_t from, size_t room, size_t to, bool outOfMemory) {
+    ByteBuffer buffer;
+    buffer.hugePages = true;
+    std::string piece;
+    for (int i = 0; i < 4093; ++i) piece += static_cast<char>('a' + i % 26);  // no power of two
+    auto holds = [&] {
+        for (size_t at = 0; at < buffer.size; at += piece.size()) {
+            if (buffer.view().substr(at, piece.size()) != std::string_view(piece).substr(0, buffer.size - at)) return false;
+        }
+        return true;
+    };
+    while (buffer.size < from) append(buffer, piece);
+    rlimit cap{addressSpace() + room, addressSpace() + room};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
+    size_t before = buffer.size;
+    try {
+        while (buffer.size < to) append(buffer, piece);
+    } catch (const std::bad_alloc&) {
+        _exit(outOfMemory && buffer.size >= before && holds() ? 3 : 4);
+    }
+    _exit(!outOfMemory && holds() ? 0 : 4);
+}
+
+// A buffer on huge pages takes a new aligned range before it gives back the
+// old one; where the address space has no room for both, it grows as it
+// would on malloc (moved wherever there is room, or left on malloc), and
+// where there is no room at all it runs out of memory as before, its bytes
+// kept.
+TEST(Memory, HugePageBufferGrowsUnderAnAddressSpaceLimit) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    constexpr size_t MiB = size_t{1} << 20;
+    struct Case {
+        const char* name;
+        size_t from, room, to;
+        bool outOfMemory;
+    };
+    const Case cases[] = {
+        {"the first move onto a mapping, no room for it", 3 * MiB / 2, 4 * MiB, 3 * MiB, false},
+        {"a mapping grown, no room for an aligned range", 24 * MiB, 40 * MiB, 40 * MiB, false},
+        {"a mapping grown, no room at all", 24 * MiB, 8 * MiB, 40 * MiB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) growLimited(c.from, c.room, c.to, c.outOfMemory);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.outOfMemory ? 3 : 0) << "3: out of memory, 4: wrong bytes";
     }
 }
 
