@@ -2,6 +2,7 @@
 // every growth step (on malloc, then on a mapping of its own for huge
 // pages) its bytes stay those written, by the plain rules, whichever way
 // atoms go in, and the report it becomes is printed and freed whole.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -24,9 +25,19 @@ struct Numbers {
     }
 };
 
+// An atom of size bytes, its argument pieces of random letters.
 std::string atomText(Numbers& numbers, size_t size) {
+    static const std::string letters = [] {
+        Numbers own;
+        std::string all;
+        for (int i = 0; i < 4096; ++i) all += static_cast<char>('a' + own.below(26));
+        return all;
+    }();
     std::string text = "p(";
-    while (text.size() + 1 < size) text += static_cast<char>('a' + numbers.below(26));
+    while (text.size() + 1 < size) {
+        size_t piece = std::min<size_t>(size - 1 - text.size(), 64);
+        text.append(letters, numbers.below(letters.size() - 64), piece);
+    }
     return text + ")";
 }
 
@@ -37,8 +48,8 @@ TEST(Listing, GrowsAcrossManyStepsKeepingItsBytes) {
         size_t bigAtom;  // the size of atoms read straight into the listing, 0: none
     };
     const Case cases[] = {
-        {"short atoms, many answer sets", 12u << 20, 0},
-        {"short atoms and atoms of a megabyte read into it, some taken back", 24u << 20, 3u << 19},
+        {"short atoms, many answer sets", 9u << 20, 0},
+        {"short atoms and atoms of a megabyte read into it, some taken back", 12u << 20, 3u << 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,7 +58,18 @@ TEST(Listing, GrowsAcrossManyStepsKeepingItsBytes) {
         std::string expected;  // the plain listing: ". " after each atom, lines joined by line ends
         size_t lineStart = 0;
         size_t capacity = 0;
-        int steps = 0;
+        // At each growth step: the bytes so far, and the start on a huge page.
+        auto checkGrowth = [&] {
+            if (listing.text.capacity == capacity) return;
+            capacity = listing.text.capacity;
+            EXPECT_EQ(listing.text.view(), expected) << "after growing to " << capacity;
+#if defined(__linux__)
+            // Where the mapping's start is not on a huge page, growth splits them.
+            if (capacity >= (size_t{4} << 20)) {
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(listing.text.data) % kHugePage, 0u) << capacity;
+            }
+#endif
+        };
         while (expected.size() < c.total) {
             openAnswerSet(listing);
             if (!expected.empty()) expected += '\n';
@@ -65,25 +87,16 @@ TEST(Listing, GrowsAcrossManyStepsKeepingItsBytes) {
                     addAtom(listing, atom);
                     expected += atom + ". ";
                 }
+                checkGrowth();
             }
             closeLine(listing);
             if (numbers.below(50) == 0) {
                 dropLastLine(listing);
                 expected.resize(lineStart > 0 ? lineStart - 1 : 0);
             }
-            if (listing.text.capacity != capacity) {
-                capacity = listing.text.capacity;
-                ++steps;
-                ASSERT_EQ(listing.text.view(), expected) << "after growing to " << capacity;
-#if defined(__linux__)
-                // Where the mapping's start is not on a huge page, growth splits them.
-                if (capacity >= (size_t{4} << 20)) {
-                    EXPECT_EQ(reinterpret_cast<uintptr_t>(listing.text.data) % kHugePage, 0u) << capacity;
-                }
-#endif
-            }
         }
-        EXPECT_GE(steps, 4) << "the listing grew in too few steps to show anything";
+        // Moved onto a mapping at 4 MiB, then grown as one twice.
+        EXPECT_GE(capacity, size_t{16} << 20);
         ByteBuffer report = finishListing(listing);
         append(report, "ANSWER SET FOUND\n");
         EXPECT_EQ(report.view(), expected + "\nANSWER SET FOUND\n");
