@@ -58,7 +58,11 @@ void insertionSort(Keyed* keyed, size_t count, TextLess less) {
 // their ends.
 void sortFromByte(Keyed* keyed, size_t count, unsigned byte, unsigned keyBytes, size_t depth, TextLess less) {
     for (;;) {
-        if (count <= 32) {
+        if (count <= 1) return;
+        // A small bucket is sorted by insertion, unless its keys are spent:
+        // then comparing texts in full would load each text several times,
+        // and keying them again loads each once.
+        if (count <= 32 && byte < keyBytes) {
             insertionSort(keyed, count, less);
             return;
         }
