@@ -46,6 +46,27 @@ void insertionSort(Keyed* keyed, size_t count, TextLess less) {
     }
 }
 
+// Keys records [from, to) of keyed again by the bytes of their texts from
+// depth on, and says whether any text goes on behind depth. All texts
+// there have the same bytes up to depth, where a text that ended reads as
+// zero bytes, so the next bytes keep the rule of the key (prefixKey) for
+// the order among them. The texts lie at random places: their offsets are
+// loaded a little ahead, and their bytes half as far ahead, up to the
+// record `end`, so that a run of small groups loads ahead too.
+bool keyAgain(Keyed* keyed, size_t from, size_t to, size_t end, size_t depth, TextLess less) {
+    constexpr size_t kOffsetsAhead = 16, kBytesAhead = 8;
+    bool goesOn = false;
+    for (size_t i = from; i < to; ++i) {
+        if (i + kOffsetsAhead < end) prefetchOffsets(less.table, less.idOf(keyed[i + kOffsetsAhead]));
+        if (i + kBytesAhead < end) prefetchCopy(less.table, less.idOf(keyed[i + kBytesAhead]));
+        uint32_t id = less.idOf(keyed[i]);
+        std::string_view text = textOf(less.table, id);
+        goesOn = goesOn || text.size() > depth;
+        keyed[i] = (prefixKey(text.substr(std::min(depth, text.size()))) & ~less.idMask) | id;
+    }
+    return goesOn;
+}
+
 // Sorts by the key bytes from `byte` on (of keyBytes), the bytes before it
 // being equal within keyed: one in-place pass deals the records into
 // buckets by that byte, then each bucket is sorted by the next. The key
@@ -67,23 +88,8 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, unsigned keyBytes, 
             return;
         }
         if (byte == keyBytes) {
-            // All texts here have the same bytes up to depth + keyBytes,
-            // where a text that ended reads as zero bytes, so the next bytes
-            // keep the rule of the key (prefixKey) for the order among them.
             depth += keyBytes;
-            bool goesOn = false;
-            // The texts lie at random places: their offsets are loaded a
-            // little ahead, and their bytes half as far ahead.
-            constexpr size_t kOffsetsAhead = 16, kBytesAhead = 8;
-            for (size_t i = 0; i < count; ++i) {
-                if (i + kOffsetsAhead < count) prefetchOffsets(less.table, less.idOf(keyed[i + kOffsetsAhead]));
-                if (i + kBytesAhead < count) prefetchCopy(less.table, less.idOf(keyed[i + kBytesAhead]));
-                uint32_t id = less.idOf(keyed[i]);
-                std::string_view text = textOf(less.table, id);
-                goesOn = goesOn || text.size() > depth;
-                keyed[i] = (prefixKey(text.substr(std::min(depth, text.size()))) & ~less.idMask) | id;
-            }
-            if (!goesOn) {
+            if (!keyAgain(keyed, 0, count, count, depth, less)) {
                 std::sort(keyed, keyed + count, less);
                 return;
             }
@@ -115,8 +121,23 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, unsigned keyBytes, 
         }
         // Bucket 0 mixes texts that end before this byte with texts that
         // hold a zero byte here: it is sorted like any other.
-        for (size_t d = 0; d < 256; ++d)
-            sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, keyBytes, depth, less);
+        if (byte + 1 < keyBytes) {
+            for (size_t d = 0; d < 256; ++d)
+                sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, keyBytes, depth, less);
+            return;
+        }
+        // The keys are spent: the buckets are keyed again in one pass, whose
+        // loads run ahead across them (most are small, too small to load
+        // ahead within each).
+        for (size_t d = 0; d < 256; ++d) {
+            size_t n = start[d + 1] - start[d];
+            if (n <= 1) continue;
+            if (keyAgain(keyed, start[d], start[d + 1], count, depth + keyBytes, less)) {
+                sortFromByte(keyed + start[d], n, 0, keyBytes, depth + keyBytes, less);
+            } else {
+                std::sort(keyed + start[d], keyed + start[d + 1], less);
+            }
+        }
         return;
     }
 }
