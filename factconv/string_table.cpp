@@ -9,76 +9,60 @@
 
 namespace {
 
-// Ids are kept below this, as before slots shrank to 8 bytes.
-constexpr uint32_t kMaxTexts = uint32_t{1} << 31;
+// Ids are kept below this, so that an index of at most 2^31 slots, three
+// quarters full, holds them all.
+constexpr uint32_t kMaxTexts = uint32_t{3} << 29;
 
-// The 32 bits of a text's hash that its slot keeps; its home slot is their
-// low bits, so the index can double without a text being read or hashed.
+// The 32 bits of a text's hash that place it: its home slot is their low
+// bits, and its slot keeps the others.
 uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash); }
 
 }  // namespace
 
 // The index's helpers, which reach into the table's members.
 struct StringTableAccess {
+    static uint32_t maskOf(const StringTable& table) { return static_cast<uint32_t>(table.index.size() - 1); }
+
     // The slot holding text, or the empty slot where it would go. A slot
-    // whose tag matches is compared with the stored text in full.
+    // whose hash bits match is compared with the stored text in full.
     static size_t probeSlot(const StringTable& table, std::string_view text, uint64_t hash) {
-        size_t mask = table.index.size() - 1;
+        uint32_t mask = maskOf(table);
         uint32_t tag = tagOf(hash);
-        for (size_t slot = tag & mask;; slot = (slot + 1) & mask) {
-            const IndexSlot& at = table.index[slot];
-            if (at.entry == 0) return slot;
-            if (at.tag == tag && textOf(table, at.entry - 1) == text) return slot;
+        for (uint32_t slot = tag & mask;; slot = (slot + 1) & mask) {
+            IndexSlot at = table.index[slot];
+            if (at == 0) return slot;
+            if (((at ^ tag) & ~mask) == 0 && textOf(table, (at & mask) - 1) == text) return slot;
         }
     }
 
-    static size_t homeOf(const IndexSlot& slot, size_t mask) { return slot.tag & mask; }
-
-    // Puts an entry that the index does not hold into the first empty slot
-    // from its home.
-    static void place(StringTable& table, const IndexSlot& entry) {
-        size_t mask = table.index.size() - 1;
-        size_t slot = homeOf(entry, mask);
-        while (table.index[slot].entry != 0) slot = (slot + 1) & mask;
-        table.index[slot] = entry;
-    }
-
-    // Doubles the index where it lies: its block grows (by remapping, once
-    // large), so that the old and the doubled index never coexist, which
-    // was the peak of memory on files of many distinct texts.
-    //
-    // An entry's home stays, or moves up by the old size. The run of
-    // entries from slot 0 up to the first empty slot may have come round
-    // from the end: it is taken out first. Then the slots behind that empty
-    // one are taken in ascending order, each entry out of its slot and put
-    // in again. An entry there has its home between the empty slot and
-    // itself; when the home stays, the entry lands at or below the slot it
-    // left, where every entry has moved already; when it moves up, it lands
-    // among the new slots, which hold only entries put in anew, or comes
-    // round into the slots emptied first (no more entries come round than
-    // came round before, since those that move up are some of those that
-    // did). So no entry lands in front of one still to move, whose leaving
-    // would break its probe run. The entries taken out first go in last.
+    // Doubles the index. A slot does not keep the bits of its text's home,
+    // so the doubled index is filled anew from the texts, which are read in
+    // the order they lie in memory and hashed again; the old index is freed
+    // first, so that the two never coexist, which was the peak of memory on
+    // files of many distinct texts.
     static void growIndex(StringTable& table) {
-        size_t oldSize = table.index.size();
-        if (oldSize == 0) {
-            table.index.assignZeroed(1024);
-            return;
+        size_t size = table.index.empty() ? 1024 : 2 * table.index.size();
+        table.index = decltype(table.index)();
+        table.index.assignZeroed(size);
+        uint32_t mask = maskOf(table);
+        uint32_t count = static_cast<uint32_t>(textCount(table));
+        // The slots lie at random: each is loaded some texts ahead.
+        constexpr uint32_t kAhead = 16;
+        uint32_t tags[kAhead];
+        for (uint32_t id = 0; id < count + kAhead; ++id) {
+            if (id >= kAhead) {
+                uint32_t placed = id - kAhead;
+                uint32_t tag = tags[placed % kAhead];
+                uint32_t slot = tag & mask;
+                while (table.index[slot] != 0) slot = (slot + 1) & mask;
+                table.index[slot] = (tag & ~mask) | (placed + 1);
+            }
+            if (id < count) {
+                uint32_t tag = tagOf(hashText(table, textOf(table, id)));
+                tags[id % kAhead] = tag;
+                prefetchLine(&table.index[tag & mask]);
+            }
         }
-        std::vector<IndexSlot> cameRound;
-        size_t firstEmpty = 0;
-        for (; table.index[firstEmpty].entry != 0; ++firstEmpty) {
-            cameRound.push_back(table.index[firstEmpty]);
-            table.index[firstEmpty] = IndexSlot{};
-        }
-        table.index.growZeroed(2 * oldSize);
-        for (size_t slot = firstEmpty + 1; slot < oldSize; ++slot) {
-            IndexSlot entry = table.index[slot];
-            if (entry.entry == 0) continue;
-            table.index[slot] = IndexSlot{};
-            place(table, entry);
-        }
-        for (const IndexSlot& entry : cameRound) place(table, entry);
     }
 };
 
@@ -90,17 +74,17 @@ void prefetchText(const StringTable& table, uint64_t hash) {
     // A probe often goes on to the next slots, which may lie in the next line.
     const char* slot = reinterpret_cast<const char*>(&table.index[tagOf(hash) & (table.index.size() - 1)]);
     prefetchLine(slot);
-    prefetchLine(slot + 2 * sizeof(IndexSlot));
+    prefetchLine(slot + 4 * sizeof(IndexSlot));
 }
 
 uint32_t copyOf(const StringTable& table, std::string_view, uint64_t hash) {
     if (table.index.size() == 0) return kNoId;
-    size_t mask = table.index.size() - 1;
+    uint32_t mask = Access::maskOf(table);
     uint32_t tag = tagOf(hash);
-    for (size_t slot = tag & mask;; slot = (slot + 1) & mask) {
-        const IndexSlot& at = table.index[slot];
-        if (at.entry == 0) return kNoId;
-        if (at.tag == tag) return at.entry - 1;
+    for (uint32_t slot = tag & mask;; slot = (slot + 1) & mask) {
+        IndexSlot at = table.index[slot];
+        if (at == 0) return kNoId;
+        if (((at ^ tag) & ~mask) == 0) return (at & mask) - 1;
     }
 }
 
@@ -110,7 +94,8 @@ uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) 
     if ((textCount(table) + 1) * 4 > table.index.size() * 3) Access::growIndex(table);
     size_t slot = Access::probeSlot(table, text, hash);
     IndexSlot& at = table.index[slot];
-    if (at.entry != 0) return at.entry - 1;
+    uint32_t mask = Access::maskOf(table);
+    if (at != 0) return (at & mask) - 1;
     size_t count = textCount(table);
     if (count + 1 >= kMaxTexts || table.bytes.size() + text.size() > UINT32_MAX)
         throw std::length_error("too many distinct texts");
@@ -119,7 +104,7 @@ uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) 
     table.bytes.append(text.data(), text.data() + text.size());
     table.starts.push_back(static_cast<uint32_t>(table.bytes.size()));
     uint32_t id = static_cast<uint32_t>(count);
-    at = IndexSlot{tagOf(hash), id + 1};
+    at = (tagOf(hash) & ~mask) | (id + 1);
     return id;
 }
 

@@ -12,15 +12,15 @@
 
 inline constexpr uint32_t kNoId = UINT32_MAX;
 
-// One slot of the index, 8 bytes: 32 bits of the text's hash and its id.
-// A matching tag is checked against the stored text, whose loads the
-// batched lookups start early (copyOf). Slots of 12 bytes that held short
-// texts whole saved that check, but the index was the largest part of the
-// memory on files of many distinct texts.
-struct IndexSlot {
-    uint32_t tag;
-    uint32_t entry;  // 0 for an empty slot, else id + 1
-};
+// One slot of the index, 4 bytes. With 2^k slots, its low k bits hold the
+// text's id + 1 (0: an empty slot; the index is at most three quarters
+// full, so ids stay below the number of slots), and its other bits those
+// of the text's 32-bit hash above the k that name its home slot. A slot
+// whose hash bits match is checked against the stored text, whose loads
+// the batched lookups start early (copyOf). Slots of 8 bytes (the whole
+// hash and the id) made the index the largest part of the memory on files
+// of many distinct texts.
+using IndexSlot = uint32_t;
 
 // The members are private: how texts lie in memory (and the readable bytes
 // that copyText relies on behind each) is known only to the functions
@@ -35,8 +35,9 @@ class StringTable {
     // them from 2 MiB.
     PageArray<char> bytes;
     PageArray<uint32_t> starts;
-    // Open addressing over IndexSlot, a power of two slots or none, placed
-    // by the keyed hash; only needed while texts are interned (dropIndex).
+    // Open addressing over IndexSlot, a power of two slots (at most 2^31)
+    // or none, placed by the keyed hash; only needed while texts are
+    // interned (dropIndex).
     // Its slots are read at random, so it takes huge pages from their size on.
     PageArray<IndexSlot, kHugePage> index;
     HashKey hashKey = randomHashKey();

@@ -13,7 +13,7 @@ namespace {
 struct Writer {
     OutputBuffer& out;
     RelationStore& store;
-    TextOrder order;           // sorted on first need: ranges alone never need it
+    TextOrder order;           // sorted on first need: ranges and single tuples never need it
     bool ordered = false;
     std::vector<bool> sorted;  // per relation: its tuples already in tuple order
 };
@@ -100,15 +100,17 @@ void putMapForm(Writer& w, const TupleList& list) {
 
 void putTuples(Writer& w, std::string_view name, Relation& relation, bool func, bool partial) {
     TupleList& list = relation.tuples;
-    if (!w.ordered) {
-        w.order = orderTexts(w.store.texts);
-        w.ordered = true;
-    }
     size_t index = static_cast<size_t>(&relation - w.store.relations.data());
-    if (!w.sorted[index]) {
+    // One tuple is in order as it is: a file of one huge atom then needs no
+    // order of its texts, whose eight bytes a text were its peak of memory.
+    if (!w.sorted[index] && list.count > 1) {
+        if (!w.ordered) {
+            w.order = orderTexts(w.store.texts);
+            w.ordered = true;
+        }
         sortUniqueTuples(list, w.order);
-        w.sorted[index] = true;
     }
+    w.sorted[index] = true;
     if (partial) put(w.out, "Partial:\n");
     put(w.out, name);
     if (!func) {

@@ -18,19 +18,22 @@ uint64_t prefixKey(std::string_view text) {
     return key;
 }
 
-// Twelve bytes a text while the texts are sorted, in the storage of the
+// Eight bytes a text while the texts are sorted, in the storage of the
 // order, which then takes the ranks in place (may_alias: the same bytes are
-// read as records and written as ranks).
-struct [[gnu::packed, gnu::may_alias]] Keyed {
-    uint64_t prefix;
-    uint32_t id;
-};
+// read as records and written as ranks). The id takes the low bits, as few
+// as the count of texts needs, and the key bytes of the text the whole
+// bytes above them: five up to 2^24 texts. Records of a whole eight-byte
+// key and the id took twelve bytes a text, and that scratch was the peak of
+// memory on files of many distinct short texts.
+using Keyed = uint64_t __attribute__((may_alias));
 
 struct TextLess {
     const StringTable& table;
-    bool operator()(const Keyed& a, const Keyed& b) const {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return textBefore(textOf(table, a.id), textOf(table, b.id));
+    uint64_t idMask;  // the low bits of a record, which hold its id
+    uint32_t idOf(Keyed record) const { return static_cast<uint32_t>(record & idMask); }
+    bool operator()(Keyed a, Keyed b) const {
+        if ((a ^ b) & ~idMask) return (a & ~idMask) < (b & ~idMask);
+        return textBefore(textOf(table, idOf(a)), textOf(table, idOf(b)));
     }
 };
 
@@ -43,38 +46,50 @@ void insertionSort(Keyed* keyed, size_t count, TextLess less) {
     }
 }
 
-// Sorts by the key bytes from `byte` on, the bytes before it being equal
-// within keyed: one in-place pass deals the records into buckets by that
-// byte, then each bucket is sorted by the next. The key holds the eight
-// bytes of each text from `depth` on; once they are all equal, the records
-// are keyed again by the next eight bytes. Many texts share far more than
-// eight bytes (labels such as lbl_0210781), and comparing them in full, at
-// a random place in memory each time, cost more than the rest of the sort.
-// Texts are compared in full only in small buckets, and where no text goes
-// on behind the key: those can differ only in zero bytes at their ends.
-void sortFromByte(Keyed* keyed, size_t count, unsigned byte, size_t depth, TextLess less) {
+// Keys records [from, to) of keyed again by the bytes of their texts from
+// depth on, and says whether any text goes on behind depth. All texts
+// there have the same bytes up to depth, where a text that ended reads as
+// zero bytes, so the next bytes keep the rule of the key (prefixKey) for
+// the order among them. The texts lie at random places: their offsets are
+// loaded a little ahead, and their bytes half as far ahead, up to the
+// record `end`, so that a run of small groups loads ahead too.
+bool keyAgain(Keyed* keyed, size_t from, size_t to, size_t end, size_t depth, TextLess less) {
+    constexpr size_t kOffsetsAhead = 16, kBytesAhead = 8;
+    bool goesOn = false;
+    for (size_t i = from; i < to; ++i) {
+        if (i + kOffsetsAhead < end) prefetchOffsets(less.table, less.idOf(keyed[i + kOffsetsAhead]));
+        if (i + kBytesAhead < end) prefetchCopy(less.table, less.idOf(keyed[i + kBytesAhead]));
+        uint32_t id = less.idOf(keyed[i]);
+        std::string_view text = textOf(less.table, id);
+        goesOn = goesOn || text.size() > depth;
+        keyed[i] = (prefixKey(text.substr(std::min(depth, text.size()))) & ~less.idMask) | id;
+    }
+    return goesOn;
+}
+
+// Sorts by the key bytes from `byte` on (of keyBytes), the bytes before it
+// being equal within keyed: one in-place pass deals the records into
+// buckets by that byte, then each bucket is sorted by the next. The key
+// holds the bytes of each text from `depth` on; once they are all equal,
+// the records are keyed again by the next bytes. Many texts share far more
+// than a key's bytes (labels such as lbl_0210781), and comparing them in
+// full, at a random place in memory each time, cost more than the rest of
+// the sort. Texts are compared in full only in small buckets, and where no
+// text goes on behind the key: those can differ only in zero bytes at
+// their ends.
+void sortFromByte(Keyed* keyed, size_t count, unsigned byte, unsigned keyBytes, size_t depth, TextLess less) {
     for (;;) {
-        if (count <= 32) {
+        if (count <= 1) return;
+        // A small bucket is sorted by insertion, unless its keys are spent:
+        // then comparing texts in full would load each text several times,
+        // and keying them again loads each once.
+        if (count <= 32 && byte < keyBytes) {
             insertionSort(keyed, count, less);
             return;
         }
-        if (byte == 8) {
-            // All texts here have the same bytes up to depth + 8, where a
-            // text that ended reads as zero bytes, so the next eight bytes
-            // keep the rule of the key (prefixKey) for the order among them.
-            depth += 8;
-            bool goesOn = false;
-            // The texts lie at random places: their offsets are loaded a
-            // little ahead, and their bytes half as far ahead.
-            constexpr size_t kOffsetsAhead = 16, kBytesAhead = 8;
-            for (size_t i = 0; i < count; ++i) {
-                if (i + kOffsetsAhead < count) prefetchOffsets(less.table, keyed[i + kOffsetsAhead].id);
-                if (i + kBytesAhead < count) prefetchCopy(less.table, keyed[i + kBytesAhead].id);
-                std::string_view text = textOf(less.table, keyed[i].id);
-                goesOn = goesOn || text.size() > depth;
-                keyed[i].prefix = prefixKey(text.substr(std::min(depth, text.size())));
-            }
-            if (!goesOn) {
+        if (byte == keyBytes) {
+            depth += keyBytes;
+            if (!keyAgain(keyed, 0, count, count, depth, less)) {
                 std::sort(keyed, keyed + count, less);
                 return;
             }
@@ -83,8 +98,8 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, size_t depth, TextL
         }
         unsigned shift = 56 - 8 * byte;
         size_t start[257] = {};
-        for (size_t i = 0; i < count; ++i) ++start[((keyed[i].prefix >> shift) & 0xff) + 1];
-        if (start[((keyed[0].prefix >> shift) & 0xff) + 1] == count) {
+        for (size_t i = 0; i < count; ++i) ++start[((keyed[i] >> shift) & 0xff) + 1];
+        if (start[((keyed[0] >> shift) & 0xff) + 1] == count) {
             ++byte;  // one bucket: no records move
             continue;
         }
@@ -94,41 +109,68 @@ void sortFromByte(Keyed* keyed, size_t count, unsigned byte, size_t depth, TextL
         for (size_t d = 0; d < 256; ++d) {
             while (next[d] < start[d + 1]) {
                 Keyed item = keyed[next[d]];
-                size_t home = (item.prefix >> shift) & 0xff;
+                size_t home = (item >> shift) & 0xff;
                 while (home != d) {  // carry the record home, taking the one found there
                     Keyed displaced = keyed[next[home]];
                     keyed[next[home]++] = item;
                     item = displaced;
-                    home = (item.prefix >> shift) & 0xff;
+                    home = (item >> shift) & 0xff;
                 }
                 keyed[next[d]++] = item;
             }
         }
         // Bucket 0 mixes texts that end before this byte with texts that
         // hold a zero byte here: it is sorted like any other.
-        for (size_t d = 0; d < 256; ++d) sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, depth, less);
+        if (byte + 1 < keyBytes) {
+            for (size_t d = 0; d < 256; ++d)
+                sortFromByte(keyed + start[d], start[d + 1] - start[d], byte + 1, keyBytes, depth, less);
+            return;
+        }
+        // The keys are spent: the buckets are keyed again in one pass, whose
+        // loads run ahead across them (most are small, too small to load
+        // ahead within each).
+        for (size_t d = 0; d < 256; ++d) {
+            size_t n = start[d + 1] - start[d];
+            if (n <= 1) continue;
+            if (keyAgain(keyed, start[d], start[d + 1], count, depth + keyBytes, less)) {
+                sortFromByte(keyed + start[d], n, 0, keyBytes, depth + keyBytes, less);
+            } else {
+                std::sort(keyed + start[d], keyed + start[d + 1], less);
+            }
+        }
         return;
     }
 }
 
+// The key bytes that fit beside ids below count.
+unsigned widestKey(size_t count) {
+    unsigned idBits = 1;
+    while ((uint64_t{1} << idBits) < count) ++idBits;
+    return (64 - idBits) / 8;
+}
+
 }  // namespace
 
-TextOrder orderTexts(const StringTable& table) {
-    static_assert(sizeof(Keyed) == 3 * sizeof(uint32_t));
+TextOrder orderTexts(const StringTable& table) { return orderTexts(table, widestKey(textCount(table))); }
+
+TextOrder orderTexts(const StringTable& table, unsigned keyBytes) {
+    static_assert(sizeof(Keyed) == 2 * sizeof(uint32_t));
     size_t count = textCount(table);
+    keyBytes = std::clamp(keyBytes, 1u, widestKey(count));
+    uint64_t idMask = (uint64_t{1} << (64 - 8 * keyBytes)) - 1;
     TextOrder order;
     order.count = count;
-    order.storage.reserve(3 * count);
+    order.storage.reserve(2 * count);
+    order.storage.setSize(2 * count);
     auto* keyed = reinterpret_cast<Keyed*>(order.storage.data());
-    for (uint32_t id = 0; id < count; ++id) keyed[id] = {prefixKey(textOf(table, id)), id};
-    sortFromByte(keyed, count, 0, 0, TextLess{table});
-    // byRank over the first third: record r is read before its bytes, or
-    // any later record's, are written. rank then fills the second third.
+    for (uint32_t id = 0; id < count; ++id) keyed[id] = (prefixKey(textOf(table, id)) & ~idMask) | id;
+    sortFromByte(keyed, count, 0, keyBytes, 0, TextLess{table, idMask});
+    // byRank over the first half: record r is read before its bytes, or
+    // any later record's, are written. rank then fills the second half.
     uint32_t* byRank = order.storage.data();
     uint32_t* rank = byRank + count;
-    for (size_t r = 0; r < count; ++r) byRank[r] = keyed[r].id;
+    for (size_t r = 0; r < count; ++r) byRank[r] = static_cast<uint32_t>(keyed[r] & idMask);
     for (uint32_t r = 0; r < count; ++r) rank[byRank[r]] = r;
-    order.storage.shrinkTo(2 * count);
     order.byRank = byRank;
     order.rank = rank;
     return order;

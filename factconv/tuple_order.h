@@ -26,6 +26,10 @@ struct TextOrder {
 
 // Sorts all texts of table once.
 TextOrder orderTexts(const StringTable& table);
+// The same with at most keyBytes bytes of each text in its sort record
+// (1 to 7; fewer than fit beside the ids only for tests, which reach the
+// re-keying of long shared prefixes with small tables that way).
+TextOrder orderTexts(const StringTable& table, unsigned keyBytes);
 
 // Negative, zero or positive as tuple a sorts before, equal to or after b.
 int compareTuples(std::span<const uint32_t> a, std::span<const uint32_t> b, const uint32_t* rank);

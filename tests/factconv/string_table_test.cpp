@@ -46,8 +46,8 @@ TEST(StringTable, OneIdPerDistinctText) {
     EXPECT_EQ(textCount(table), ids.size());
 }
 
-// The index doubles in place, and a probe run goes round from its last slot
-// to its first. With the key known, texts are chosen whose homes are the
+// The index doubles, and a probe run goes round from its last slot to its
+// first. With the key known, texts are chosen whose homes are the
 // last slots of the index both before and after it doubles, so that their
 // run comes round before the index grows and again while it grows. Every
 // text must keep its id through the growth.

@@ -160,20 +160,25 @@ TEST(StructureWriter, TextOrderIsTheComparatorsOrder) {
     std::mt19937 random(11);
     for (size_t longestStem : {size_t{11}, size_t{40}}) {
         for (size_t count : {size_t{0}, size_t{1}, size_t{20}, size_t{300}, size_t{5000}, size_t{20000}}) {
-            SCOPED_TRACE("texts: " + std::to_string(count) + ", stems below " + std::to_string(longestStem));
             StringTable table;
             std::vector<std::string> texts = randomByteTexts(random, count, longestStem);
             for (const std::string& text : texts) intern(table, text);
             std::vector<std::string_view> expected(texts.begin(), texts.end());
             std::sort(expected.begin(), expected.end(), textBefore);
-            TextOrder order = orderTexts(table);
-            ASSERT_EQ(order.count, count);
-            size_t wrong = 0;
-            for (uint32_t r = 0; r < count; ++r) {
-                wrong += textOf(table, order.byRank[r]) != expected[r];
-                wrong += order.rank[order.byRank[r]] != r;
+            // 0: as many key bytes as fit beside the ids; fewer re-key the
+            // records more often, as many texts do on large inputs.
+            for (unsigned keyBytes : {0u, 1u, 3u, 5u}) {
+                SCOPED_TRACE("texts: " + std::to_string(count) + ", stems below " + std::to_string(longestStem) +
+                             ", key bytes " + std::to_string(keyBytes));
+                TextOrder order = keyBytes == 0 ? orderTexts(table) : orderTexts(table, keyBytes);
+                ASSERT_EQ(order.count, count);
+                size_t wrong = 0;
+                for (uint32_t r = 0; r < count; ++r) {
+                    wrong += textOf(table, order.byRank[r]) != expected[r];
+                    wrong += order.rank[order.byRank[r]] != r;
+                }
+                EXPECT_EQ(wrong, 0u);
             }
-            EXPECT_EQ(wrong, 0u);
         }
     }
 }
