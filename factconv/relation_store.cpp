@@ -22,7 +22,7 @@ struct NameEntry {
 };
 
 // Atoms whose texts wait to be interned. Each lookup lands at a random
-// place of a large index, and a slot whose tag matches names a stored text
+// place of a large index, and a slot whose hash bits match names a stored text
 // to compare with, behind its offset: three loads in a row that each wait
 // for memory. So atoms gather in a batch, whose texts are then interned in
 // one pass that loads each text's slot kSlotsAhead texts before it is

@@ -103,7 +103,7 @@ inline uint64_t hashText(const StringTable& table, std::string_view text) {
 // that a batch of lookups waits for memory once rather than once each.
 void prefetchText(const StringTable& table, uint64_t hash);
 
-// A text whose tag matches a slot's is compared with its stored copy, which
+// A text whose hash bits match a slot's is compared with its stored copy, which
 // lies at random in a large arena: behind its offsets, then its bytes, two
 // loads that each wait for memory. For a text whose slots were prefetched
 // some texts earlier, copyOf guesses from the slot which copy it will be

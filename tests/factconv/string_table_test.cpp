@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// Texts of every length around the size that is kept in an index slot,
+// Texts of every length up to past two 8-byte words of a sort key,
 // read from buffers with different bytes behind them, some with zero bytes
 // of their own: equal texts share one id, different ones never do, also
 // after the index has grown many times.
