@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,23 +42,67 @@ size_t addressSpace() {
     return got == 1 ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// Writes all of text to fd; a writer process that cannot exits 1.
+void putAll(int fd, std::string_view text) {
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) _exit(1);
+        done += static_cast<size_t>(n);
+    }
+}
+
+// Runs child in a process of its own, so that its address-space limit and
+// its exit end nothing here. Returns its exit status, -1 when it did not
+// exit (a crash) or could not be started.
+int childExitStatus(const std::function<void()>& child) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        child();
+        _exit(0);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// In a child: writeInput feeds a pipe from a process of its own, while run
+// reads the pipe under an address-space limit of limit bytes. Exits with
+// what run returns, 3 when memory ran out, 5 when the set-up failed.
+[[noreturn]] void runPipedUnderLimit(const std::function<void(int)>& writeInput, size_t limit,
+                                     const std::function<int(int)>& run) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) _exit(5);
+    pid_t writer = fork();
+    if (writer < 0) _exit(5);
+    if (writer == 0) {
+        close(pipeFds[0]);
+        writeInput(pipeFds[1]);
+        close(pipeFds[1]);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    rlimit cap{limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
+    int code = 0;
+    try {
+        code = run(pipeFds[0]);
+    } catch (const std::bad_alloc&) {
+        code = 3;
+    }
+    _exit(code);
+}
+
 // Writes head, the atom big(a,a,...,a) of arguments one-letter arguments,
-// then tail to fd, in pieces, and closes it.
+// then tail to fd, in pieces.
 void writeBigAtom(int fd, const std::string& head, size_t arguments, const std::string& tail) {
-    auto put = [fd](const std::string& text) {
-        for (size_t done = 0; done < text.size();) {
-            ssize_t n = write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) _exit(1);
-            done += static_cast<size_t>(n);
-        }
-    };
+    auto put = [fd](const std::string& text) { putAll(fd, text); };
     put(head + "big(a");
     std::string piece;
     for (int i = 0; i < 65536; ++i) piece += ",a";
     size_t left = arguments - 1;
     for (; left >= 65536; left -= 65536) put(piece);
     put(piece.substr(0, 2 * left) + ")" + tail);
-    close(fd);
 }
 
 struct MemoryCase {
@@ -72,25 +118,10 @@ struct MemoryCase {
 // address-space limit. Exits 0 when the report has the expected size, 3 when
 // memory ran out, 4 when the report differs.
 [[noreturn]] void runLimited(const MemoryCase& c, size_t arguments, size_t limit) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) _exit(5);
-    pid_t writer = fork();
-    if (writer == 0) {
-        close(pipeFds[0]);
-        writeBigAtom(pipeFds[1], c.head, arguments, c.tail);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
-    int code = 0;
-    try {
-        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), c.filter);
-        code = result.status == kExitOk && result.out.size == c.reportSize ? 0 : 4;
-    } catch (const std::bad_alloc&) {
-        code = 3;
-    }
-    _exit(code);
+    runPipedUnderLimit([&](int fd) { writeBigAtom(fd, c.head, arguments, c.tail); }, limit, [&](int fd) {
+        FilterResult result = runAnswerFilter(fdReader(fd, kDefaultBlockSize), c.filter);
+        return result.status == kExitOk && result.out.size == c.reportSize ? 0 : 4;
+    });
 }
 
 TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
@@ -109,13 +140,8 @@ TEST(Memory, LargeAtomHeldAtMostTwiceItsSize) {
     for (const MemoryCase& c : cases) {
         SCOPED_TRACE(c.name);
         size_t limit = addressSpace() + 2 * c.copies * text + constant;
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) runLimited(c, arguments, limit);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+        EXPECT_EQ(childExitStatus([&] { runLimited(c, arguments, limit); }), 0)
+            << "3: out of memory, 4: wrong report, -1: a crash";
     }
 }
 
@@ -166,13 +192,8 @@ TEST(Memory, HugePageBufferGrowsUnderAnAddressSpaceLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) growLimited(c.from, c.room, c.to, c.outOfMemory);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.outOfMemory ? 3 : 0) << "3: out of memory, 4: wrong bytes";
+        EXPECT_EQ(childExitStatus([&] { growLimited(c.from, c.room, c.to, c.outOfMemory); }), c.outOfMemory ? 3 : 0)
+            << "3: out of memory, 4: wrong bytes, -1: a crash";
     }
 }
 
@@ -188,42 +209,26 @@ std::string line(int i) { return "p(" + std::to_string(i) + ",long_constant_of_t
 // under the address-space limit. Exits 0 when the run ended well, 3 when
 // memory ran out.
 [[noreturn]] void runMillion(bool stream, size_t limit, const std::string& path) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) _exit(5);
-    pid_t writer = fork();
-    if (writer == 0) {
-        close(pipeFds[0]);
+    OutputSink sink;
+    sink.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (sink.fd < 0) _exit(5);
+    auto writeModels = [](int fd) {
         std::string chunk;
         for (int i = 0; i < 1'000'000; ++i) {
             chunk += model(i);
             if (chunk.size() > 60'000 || i == 999'999) {
-                for (size_t done = 0; done < chunk.size();) {
-                    ssize_t n = write(pipeFds[1], chunk.data() + done, chunk.size() - done);
-                    if (n <= 0) _exit(1);
-                    done += static_cast<size_t>(n);
-                }
+                putAll(fd, chunk);
                 chunk.clear();
             }
         }
-        if (write(pipeFds[1], "SATISFIABLE\n", 12) != 12) _exit(1);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    OutputSink sink;
-    sink.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (sink.fd < 0) _exit(5);
-    rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
-    int code = 0;
-    try {
+        putAll(fd, "SATISFIABLE\n");
+    };
+    runPipedUnderLimit(writeModels, limit, [&](int fd) {
         ReportOptions options;
         options.stream = stream;
-        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), "p", options, &sink);
-        code = result.status == kExitOk && writeOut(sink, result.out.view()) ? 0 : 4;
-    } catch (const std::bad_alloc&) {
-        code = 3;
-    }
-    _exit(code);
+        FilterResult result = runAnswerFilter(fdReader(fd, kDefaultBlockSize), "p", options, &sink);
+        return result.status == kExitOk && writeOut(sink, result.out.view()) ? 0 : 4;
+    });
 }
 
 // With --stream only the answer set being read is held: a report larger
@@ -241,13 +246,8 @@ TEST(Memory, StreamedListingOfAMillionModels) {
     for (bool stream : {true, false}) {
         SCOPED_TRACE(stream ? "--stream" : "held to the end");
         size_t limit = addressSpace() + slack;
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) runMillion(stream, limit, path);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), stream ? 0 : 3) << "3: out of memory, 4: failed run";
+        EXPECT_EQ(childExitStatus([&] { runMillion(stream, limit, path); }), stream ? 0 : 3)
+            << "3: out of memory, 4: failed run, -1: a crash";
         if (stream) {
             EXPECT_EQ(describeDifference(readFile(path), expected), "");
         }
@@ -260,20 +260,12 @@ TEST(Memory, StreamedListingOfAMillionModels) {
 
 namespace {
 
-// Writes head, count copies of chunk, then tail to fd, and closes it.
+// Writes head, count copies of chunk, then tail to fd.
 void writeRepeated(int fd, const std::string& head, const std::string& chunk, size_t count,
                    const std::string& tail) {
-    auto put = [fd](const std::string& text) {
-        for (size_t done = 0; done < text.size();) {
-            ssize_t n = write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) _exit(1);
-            done += static_cast<size_t>(n);
-        }
-    };
-    put(head);
-    for (size_t i = 0; i < count; ++i) put(chunk);
-    put(tail);
-    close(fd);
+    putAll(fd, head);
+    for (size_t i = 0; i < count; ++i) putAll(fd, chunk);
+    putAll(fd, tail);
 }
 
 struct StringCase {
@@ -288,25 +280,10 @@ struct StringCase {
 // limit. Exits 0 when the report is the expected one, 3 when memory ran
 // out, 4 when the report differs.
 [[noreturn]] void runLongString(const StringCase& c, size_t count, size_t limit) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) _exit(5);
-    pid_t writer = fork();
-    if (writer == 0) {
-        close(pipeFds[0]);
-        writeRepeated(pipeFds[1], c.head, c.chunk, count, c.tail);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
-    int code = 0;
-    try {
-        FilterResult result = runAnswerFilter(fdReader(pipeFds[0], kDefaultBlockSize), "q");
-        code = result.status == kExitOk && result.out.view() == c.report ? 0 : 4;
-    } catch (const std::bad_alloc&) {
-        code = 3;
-    }
-    _exit(code);
+    runPipedUnderLimit([&](int fd) { writeRepeated(fd, c.head, c.chunk, count, c.tail); }, limit, [&](int fd) {
+        FilterResult result = runAnswerFilter(fdReader(fd, kDefaultBlockSize), "q");
+        return result.status == kExitOk && result.out.view() == c.report ? 0 : 4;
+    });
 }
 
 // A quote in a later answer set that may open a string of 100 MiB: whether
@@ -341,13 +318,8 @@ TEST(Memory, LongStringThatMayNotClose) {
     for (const StringCase& c : cases) {
         SCOPED_TRACE(c.name);
         size_t limit = addressSpace() + constant;
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) runLongString(c, count, limit);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: out of memory, 4: wrong report";
+        EXPECT_EQ(childExitStatus([&] { runLongString(c, count, limit); }), 0)
+            << "3: out of memory, 4: wrong report, -1: a crash";
     }
 }
 
