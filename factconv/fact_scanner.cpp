@@ -75,7 +75,7 @@ struct Scanner {
     // them; the ids of all go to internedIds, one byte or two each for few
     // distinct texts, where a view took 16.
     bool argsInterned = false;
-    std::string internedName;  // capitalised
+    const NameEntry* internedEntry = nullptr;  // the store's, of the atom's name
     std::string internedText;  // the argument being interned, capitalised
     NarrowIds internedIds;     // of the alternative being read
     std::vector<NarrowIds> longArgs;  // of the statement's interned atoms
@@ -318,7 +318,7 @@ void capitalise(char* text, size_t size) {
 void internArg(Scanner& s, std::string_view text) {
     s.internedText.assign(text);
     capitalise(s.internedText.data(), s.internedText.size());
-    pushId(s.internedIds, internArgument(*s.store, s.internedName, s.internedIds.count, s.internedText));
+    pushId(s.internedIds, internArgument(*s.store, *s.internedEntry, s.internedIds.count, s.internedText));
 }
 
 inline constexpr size_t kNoDead = SIZE_MAX;
@@ -471,9 +471,10 @@ void askAboutArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, 
     std::string name(s.buffer.data() + s.mark + begin, nameEnd - begin);
     capitalise(name.data(), name.size());
     if (readsArguments(*s.store, name)) {
-        if (s.rule || !internsWhileScanning(*s.store, name)) return;
+        if (s.rule) return;
+        s.internedEntry = internsWhileScanning(*s.store, name);
+        if (!s.internedEntry) return;
         s.argsInterned = true;
-        s.internedName = std::move(name);
         for (size_t i = firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
         return;
     }

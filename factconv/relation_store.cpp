@@ -433,14 +433,13 @@ void addAtom(RelationStore& store, std::string_view name, std::span<const std::s
     if (batch.atoms.size() == kBatchAtoms || batch.text.size() >= kBatchTextBytes) storeBatch(store);
 }
 
-bool internsWhileScanning(RelationStore& store, std::string_view name) {
+const NameEntry* internsWhileScanning(RelationStore& store, std::string_view name) {
     const NameEntry* entry = lookUpName(*store.intake, name);
-    return entry && entry->domains.size() <= kLongTuple;
+    return entry && entry->domains.size() <= kLongTuple ? entry : nullptr;
 }
 
-uint32_t internArgument(RelationStore& store, std::string_view name, size_t position, std::string_view text) {
-    const NameEntry* entry = lookUpName(*store.intake, name);
-    return keptAt(*entry, position) ? intern(store.texts, text) : 0;
+uint32_t internArgument(RelationStore& store, const NameEntry& entry, size_t position, std::string_view text) {
+    return keptAt(entry, position) ? intern(store.texts, text) : 0;
 }
 
 void addLongAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> head, NarrowIds&& ids) {

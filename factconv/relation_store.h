@@ -96,17 +96,22 @@ RelationStore makeStore(const Declarations& decl);
 // (positions beyond the declared types add nothing).
 void addAtom(RelationStore& store, std::string_view name, std::span<const std::string_view> args);
 
+// What the store knows of a name that atoms carry; opaque to callers.
+struct NameEntry;
+
 // A long atom's arguments may be interned while it is scanned, so that only
 // their ids are held, narrow. Whether those of name (as stored) may be:
 // the name is read, and its types end within the first kLongTuple
-// positions, whose texts the scanner keeps for addLongAtom.
-bool internsWhileScanning(RelationStore& store, std::string_view name);
+// positions, whose texts the scanner keeps for addLongAtom. Returns the
+// name's entry for internArgument, looked up once for all the arguments,
+// or nullptr.
+const NameEntry* internsWhileScanning(RelationStore& store, std::string_view name);
 
-// The id of the argument of name at position, text as stored, once
-// internsWhileScanning(name) said so; 0 where the id is not needed. A text
-// interned for an atom that is dropped after all changes no output: texts
-// are written only through the tuples that hold them.
-uint32_t internArgument(RelationStore& store, std::string_view name, size_t position, std::string_view text);
+// The id of the argument at position of an atom of the name whose entry
+// internsWhileScanning gave, text as stored; 0 where the id is not needed.
+// A text interned for an atom that is dropped after all changes no output:
+// texts are written only through the tuples that hold them.
+uint32_t internArgument(RelationStore& store, const NameEntry& entry, size_t position, std::string_view text);
 
 // addAtom for an atom whose ids came from internArgument, all of them,
 // with the texts of its first min(size, kLongTuple) arguments in head.

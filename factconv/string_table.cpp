@@ -42,8 +42,7 @@ struct StringTableAccess {
     // files of many distinct texts.
     static void growIndex(StringTable& table) {
         size_t size = table.index.empty() ? 1024 : 2 * table.index.size();
-        table.index = decltype(table.index)();
-        table.index.assignZeroed(size);
+        table.index.assignZeroed(size);  // frees the old index first
         uint32_t mask = maskOf(table);
         uint32_t count = static_cast<uint32_t>(textCount(table));
         // The slots lie at random: each is loaded some texts ahead.
