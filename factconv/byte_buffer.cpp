@@ -48,7 +48,8 @@ char* mapAligned(size_t size) {
 // back), it moves wherever the system finds room, as realloc would. False
 // when the buffer is to stay on malloc for now.
 bool growMapped(ByteBuffer& buffer, size_t capacity) {
-    if (capacity < kMappedFrom) return false;
+    // A mapped buffer never goes back to malloc, which cannot free it.
+    if (!buffer.mapped && capacity < kMappedFrom) return false;
     if (capacity > SIZE_MAX / 2) throw std::bad_alloc();
     size_t size = (capacity + kHugePage - 1) & ~(kHugePage - 1);
     void* grown = MAP_FAILED;
