@@ -13,13 +13,13 @@ show() {
 }
 
 echo "== listing mode: the paint atoms of every answer set"
-echo "(every line that is not a status line is an answer set, so the solver's"
-echo " header lines give empty lines; its statistics stop the parse with a"
-echo " syntax error, and the report is still written)"
+echo "(the solver's banner, its Answer: lines and its statistics are its own"
+echo " lines and are skipped: only the line after each Answer: line is an answer"
+echo " set, so the report has one line per answer set, then the status line)"
 show "answerfilter paint < colouring.out"
 
-echo "== listing mode, two predicates"
-show "answerfilter paint,edge < colouring.out 2>/dev/null | sed -n 5p"
+echo "== listing mode, two predicates: the line of the second answer set"
+show "answerfilter paint,edge < colouring.out | sed -n 2p"
 
 echo "== query mode: does paint(1,blue) hold in the first answer set?"
 show "{ echo '? paint(1,blue) ?'; grep -E '^(node|SATISFIABLE)' colouring.out; } | answerfilter paint"
