@@ -16,6 +16,16 @@ A line ending in a backslash continues on the next line. Every other fenced
 block (```text, ```lp, ...) is shown as it is and never run; a `$ ` line in
 one, or in an indented code block, fails, so that no command escapes.
 
+A manual page (a file named NAME.1 to NAME.9) shows its examples between
+`.EX` and `.EE`. An example whose first line is a `$ command` is read as a
+console block; any other example (a file's contents, a structure) is shown
+and never run, and a `$ ` line further down in it fails. The page's escapes
+are read as man shows them (`\-` a minus, `\e` a backslash, `\(aq` a
+quote, ...); an escape not in ESCAPES, or a request inside an example,
+fails, since what the reader sees could not be told. A page's source keeps
+no blanks at the ends of its lines, so its output lines are compared
+without them.
+
 Each block runs in a scratch folder of its own: a copy of the source tree
 (without .git and the build folders), with the programs at build/NAME/NAME
 and on PATH, a HOME of its own, LC_ALL=C and no standard input. The commands
@@ -110,6 +120,7 @@ class Block:
         self.kind = kind          # "console" or "sh"
         self.line = line
         self.commands = []
+        self.trailing_blanks = True  # False: output compared without them (a manual page)
 
 
 FENCE = re.compile(r"^( *)(`{3,}|~{3,})\s*([^\s`]*)")
@@ -157,6 +168,68 @@ def parse(lines):
                     problems.append((start + 1 + k,
                                      "a command in a block that is not marked console"))
     return [b for b in blocks if b is not None], problems
+
+
+# The escapes of a manual page's examples, as man shows them.
+ESCAPES = {"\\-": "-", "\\e": "\\", "\\(rs": "\\", "\\(aq": "'", "\\(dq": '"',
+           "\\(ga": "`", "\\(ti": "~", "\\(ha": "^", "\\&": "", "\\ ": " "}
+ESCAPE = re.compile(r"\\(\(..|.|$)")  # a backslash that ends the line, too
+
+
+def unescape(text):
+    """The line as man shows it, or None when it holds an unknown escape."""
+    unknown = []
+
+    def one(m):
+        if m.group(0) not in ESCAPES:
+            unknown.append(m.group(0))
+            return ""
+        return ESCAPES[m.group(0)]
+
+    shown = ESCAPE.sub(one, text)
+    return None if unknown else shown
+
+
+def parse_manpage(lines):
+    """Returns (blocks, problems) for a manual page: each .EX example that
+    begins with a `$ ` line is a console block."""
+    blocks, problems = [], []
+    i = 0
+    while i < len(lines):
+        if lines[i].rstrip() != ".EX":
+            i += 1
+            continue
+        start, body = i + 1, []
+        i += 1
+        while i < len(lines) and lines[i].rstrip() != ".EE":
+            text = lines[i]
+            if text.startswith((".", "'")) and not text.startswith('.\\"'):
+                problems.append((i + 1, "a request inside an example"))
+            else:
+                shown = unescape(text)
+                if shown is None:
+                    problems.append((i + 1, "an escape that the runner cannot read"))
+                else:
+                    body.append(shown)
+            i += 1
+        if i == len(lines):
+            problems.append((start, "an example that is never closed (.EE)"))
+        i += 1
+        if body and body[0].startswith("$ "):
+            block = parse_console(start, body, problems)
+            if block is not None:
+                block.trailing_blanks = False
+                blocks.append(block)
+        else:
+            for k, text in enumerate(body):
+                if text.startswith("$ "):
+                    problems.append((start + 1 + k,
+                                     "a command in an example that does not begin with one"))
+    return blocks, problems
+
+
+def is_manpage(path):
+    return re.search(r"\.[1-9]$", path) is not None
 
 
 def continued(text):
@@ -373,6 +446,8 @@ def run_block(doc, block, args, report):
                 continue
             if cmd.expected is not None and not checked:
                 expected = "".join(x + "\n" for x in cmd.expected).encode("utf-8")
+                if not block.trailing_blanks:
+                    output = re.sub(rb" +(?=\n|$)", b"", output)
                 if output != expected:
                     report.fail(doc, cmd.line, "$ " + cmd.text,
                                 "output differs:\n" + difference(expected, output, doc, cmd.line))
@@ -653,7 +728,7 @@ def main():
             continue
         with open(path, encoding="utf-8") as f:
             lines = f.read().split("\n")
-        blocks, problems = parse(lines)
+        blocks, problems = (parse_manpage if is_manpage(path) else parse)(lines)
         for line, why in problems:
             report.fail(doc, line, lines[line - 1].strip(), why)
         for block in blocks:

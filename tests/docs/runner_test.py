@@ -170,6 +170,67 @@ def case_skips(args):
     expect(status == 1, "a failure is not hidden by a skip", output)
 
 
+# A manual page's examples: the lines that must fail, each with what its
+# report says; the others must pass.
+PAGE = r""".TH T 1
+.SH EXAMPLES
+.EX
+$ printf \(aqp(a)\enSATISFIABLE\en\(aq | answerfilter p
+p(a).
+ANSWER SET FOUND
+$ echo \(aqa\-b\(aq "\(dq\e" \e
+    x\&y
+a-b "\ xy
+.EE
+.EX
+Edge = {A,B}
+.EE
+.EX
+$ printf \(aqp(b)\enSATISFIABLE\en\(aq | answerfilter p
+p(a).
+.EE
+.EX
+$ factconv examples/factconv/facts.lp out P\(aq Q
+.EE
+.EX
+Data:
+$ cat out
+.EE
+.EX
+$ echo \fBx\fP
+.EE
+.EX
+.B x
+.EE
+"""
+PAGE_FAILS = {
+    15: [r"^    -p\(a\)\.$", r"^    \+p\(b\)\.$"],
+    19: [r"exit status 2", r"unexpected EOF"],
+    23: [r"a command in an example that does not begin with one"],
+    26: [r"an escape that the runner cannot read"],
+    29: [r"a request inside an example"],
+}
+
+
+def case_manpage(args):
+    with tempfile.TemporaryDirectory() as folder:
+        page = os.path.join(folder, "t.1")
+        with open(page, "w") as f:
+            f.write(PAGE)
+        status, output = run(args, [page])
+    found = reports(output)
+    expect(status == 1 and sorted(found) == sorted(PAGE_FAILS),
+           f"the failing lines of the page: want {sorted(PAGE_FAILS)}, got {sorted(found)}", output)
+    for number, patterns in PAGE_FAILS.items():
+        for pattern in patterns:
+            expect(re.search(pattern, found[number], re.M), f"line {number} says {pattern}",
+                   found[number])
+    expect(re.search(r"^ok .*t\.1:4: .*\(ran\)$", output, re.M)
+           and re.search(r"^ok .*t\.1:7: \$ echo 'a-b' .*\(ran\)$", output, re.M),
+           "the examples that hold, escapes and continued lines read as man shows them, pass",
+           output)
+
+
 CASES = {
     "passes": case_passes,
     "fails": case_fails,
@@ -177,6 +238,7 @@ CASES = {
     "timeout": case_timeout,
     "solver_status": case_solver_status,
     "skips": case_skips,
+    "manpage": case_manpage,
 }
 
 if __name__ == "__main__":
