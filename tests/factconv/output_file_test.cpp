@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "run_program.h"
@@ -76,19 +78,39 @@ pid_t spawn(const std::string& prefix, const std::vector<std::string>& args, int
     _exit(127);
 }
 
-// Exit status, or 128 + the signal that ended it; -1 when the process is
-// still running after ten seconds (it is then killed).
-int waitFor(pid_t pid) {
+// The status that waitpid reports; -1 when the process is still running
+// after ten seconds (it is then killed).
+int waitForStatus(pid_t pid) {
     for (int i = 0; i < 1000; ++i) {
         int wstatus = 0;
         pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        if (done == pid) return wstatus;
         if (done < 0 && errno != EINTR) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
+}
+
+// Exit status, or 128 + the signal that ended it; -1 as above.
+int waitFor(pid_t pid) {
+    int wstatus = waitForStatus(pid);
+    if (wstatus == -1) return -1;
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// True once pid waits in a read of its standard input; false when it has
+// not after 20 seconds.
+bool waitsInRead(pid_t pid) {
+    for (int i = 0; i < 20000; ++i) {
+        std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+        long number = -1;
+        std::string fd;
+        if (call >> number >> fd && number == SYS_read && fd == "0x0") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // Removes a test's folder, which may have been made read-only.
@@ -152,14 +174,18 @@ TEST(OutputFile, FailuresLeaveTheFolderAsItWas) {
     }
 }
 
-// SIGINT, SIGTERM and SIGHUP end the run with that signal, while the input
-// is read and while the structure is written; the old output stays, and the
+// A signal that ends a run ends it with that signal, while the input is
+// read and while the structure is written; the old output stays, and the
 // new file is gone. The new file exists at those moments (checked), so the
 // test sees its removal and not its absence.
 TEST(OutputFile, SignalsLeaveTheFolderAsItWas) {
     signal(SIGPIPE, SIG_IGN);
     const std::string facts = manyFacts(200000);  // a structure of more than one write buffer
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // Also signals whose default action dumps core, the real-time ones, and
+    // a crash signal sent by another process, which is no crash of the run.
+    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,   SIGQUIT,   SIGUSR1, SIGUSR2,  SIGALRM,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,  SIGPIPE, SIGSEGV, SIGRTMIN};
+    for (int sig : signals) {
         for (bool duringWrite : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(sig)) + (duringWrite ? " while writing" : " while reading"));
             std::string dir = makeTempDir();
@@ -168,12 +194,15 @@ TEST(OutputFile, SignalsLeaveTheFolderAsItWas) {
             writeFile(out, kOld);
             int fds[2];
             ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-            pid_t pid = spawn(duringWrite ? kPreload : "exec", {"-", out, "P"}, fds[0], err);
+            // No core file from the signals that dump one.
+            pid_t pid = spawn("ulimit -c 0; " + (duringWrite ? kPreload : "exec"), {"-", out, "P"}, fds[0], err);
             close(fds[0]);
             // The write returns once the reader has taken most of it: the
             // output is prepared and the scan under way.
             ASSERT_EQ(write(fds[1], facts.data(), facts.size()), static_cast<ssize_t>(facts.size()));
-            if (duringWrite) {
+            if (!duringWrite) {
+                ASSERT_TRUE(waitsInRead(pid)) << "the run never waited for more input";
+            } else {
                 close(fds[1]);
                 int wstatus = 0;
                 ASSERT_EQ(waitpid(pid, &wstatus, WUNTRACED), pid);
@@ -185,7 +214,10 @@ TEST(OutputFile, SignalsLeaveTheFolderAsItWas) {
             EXPECT_EQ(readFile(out), kOld);
             kill(pid, sig);
             if (duringWrite) kill(pid, SIGCONT);
-            EXPECT_EQ(waitFor(pid), 128 + sig);
+            // Ended by the signal itself, not by an exit with its number.
+            int wstatus = waitForStatus(pid);
+            EXPECT_TRUE(wstatus != -1 && WIFSIGNALED(wstatus)) << wstatus;
+            EXPECT_EQ(WTERMSIG(wstatus), sig);
             if (!duringWrite) close(fds[1]);
             EXPECT_EQ(readFile(out), kOld);
             EXPECT_EQ(listDir(dir), std::vector<std::string>{out.substr(dir.size() + 1)});
@@ -247,6 +279,12 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
          "test \"$(ls sub)\" = real"},
         {"a link to a missing file creates that file", "rm out && ln -s real out", "", "out", "real",
          "test -L out && cmp -s real new"},
+        {"a relative link in another folder leads within that folder",
+         "mkdir d && mv out d/real && ln -s real d/out", "", "d/out", "d/real",
+         "test \"$(stat -c %i d/real)\" != \"$(cat ino)\" && test \"$(ls d)\" = \"$(printf 'out\\nreal')\""},
+        {"a relative link in another folder to a missing file creates it there",
+         "mkdir d && ln -s made d/out", "", "d/out", "d/made",
+         "test -L d/out && test \"$(ls d)\" = \"$(printf 'made\\nout')\""},
         {"a hard link keeps the old content", "ln out other", "", "out", "out",
          "cmp -s out new && cmp -s other old && test \"$(stat -c %h other)\" = 1"},
         // As /dev/stdout is; a link in the test's folder, so that a faulty
@@ -292,6 +330,55 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
         std::sort(before.begin(), before.end());
         EXPECT_EQ(listDir(dir), before);
         removeDir(dir);
+    }
+}
+
+// An OUTPUTFILE that leads to a descriptor of the run, in any spelling and
+// through links, is written through a copy of it, from where it stands and
+// never emptied: after `N>> out` the structure follows the old content,
+// after `N<> out` it overwrites the start and the bytes past it stay.
+TEST(OutputFile, DescriptorsAreWrittenNotEmptied) {
+    const std::string kNew = "Data:\nP = {A}\n";
+    const std::string kOldLong = "0123456789abcdefghijklmnopqrstuvwxyz\n";
+    struct Spelling {
+        int fd;               // redirected to out
+        std::string name;     // OUTPUTFILE, in the shell that execs the run
+        std::string prepare;  // shell commands in the folder before the run
+    };
+    const Spelling spellings[] = {
+        {1, "/dev/fd/1", ""},
+        {2, "/dev/fd/2", ""},
+        {7, "/dev/fd/7", ""},
+        {1, "/dev/stdout", ""},
+        {2, "/dev/stderr", ""},
+        {1, "/proc/self/fd/1", ""},
+        {7, "/proc/thread-self/fd/7", ""},
+        {7, "/proc/$$/fd/7", ""},
+        {1, "link", "ln -s /dev/fd/1 link"},
+        {7, "sub/link", "mkdir sub && ln -s ../link sub/link && ln -s /proc/self/fd/7 link"},
+    };
+    for (const Spelling& sp : spellings) {
+        for (std::string mode : {">>", "<>"}) {
+            std::string redirect = std::to_string(sp.fd) + mode + " out";
+            SCOPED_TRACE(sp.name + " " + redirect);
+            std::string dir = makeTempDir();
+            writeFile(dir + "/facts.lp", "p(a).\n");
+            writeFile(dir + "/out", kOldLong);
+            if (!sp.prepare.empty()) {
+                ASSERT_EQ(std::system(("cd '" + dir + "' && " + sp.prepare).c_str()), 0);
+            }
+            std::vector<std::string> before = listDir(dir);
+            RunSpec run;
+            run.program = "/bin/sh";
+            run.args = {"-c", "exec \"$@\" " + sp.name + " P " + redirect, "sh", FACTCONV_BIN, "facts.lp"};
+            run.workdir = dir;
+            RunResult r = runProgram(run);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(readFile(dir + "/out"), mode == ">>" ? kOldLong + kNew : kNew + kOldLong.substr(kNew.size()));
+            EXPECT_EQ(listDir(dir), before);
+            removeDir(dir);
+        }
     }
 }
 
