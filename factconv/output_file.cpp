@@ -170,7 +170,8 @@ int openOutput(const char* path, OutputFile& file) {
         return errno;
     }
     int error = createTemporary(target, file);
-    if (error == 0 && !(existing >= 0 ? takeAttributes(file.fd, old) : fchmod(file.fd, newFileMode()) == 0)) {
+    file.mode = existing >= 0 ? old.st_mode & 07777 : newFileMode();
+    if (error == 0 && !(existing >= 0 ? takeAttributes(file.fd, old) : fchmod(file.fd, file.mode) == 0)) {
         error = EPERM;
         discardOutput(file);
         file.target.clear();
@@ -200,9 +201,12 @@ int commitOutput(OutputFile& file) {
     file.fd = -1;
     if (file.temporary.empty()) return close(fd) == 0 ? 0 : errno;
     int error = 0;
+    // Again after the writes: a write by a user other than root clears the
+    // set-user-ID and set-group-ID bits.
+    if (fchmod(fd, file.mode) != 0) error = errno;
     // The data must be on the disk before the name points to it: after a
     // crash, the name holds either the old file or the whole new one.
-    if (fsync(fd) != 0) error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
         RemovalSignalsBlocked blocked;

@@ -3,6 +3,8 @@
 // directly.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 struct OutputFile {
@@ -10,6 +12,7 @@ struct OutputFile {
     bool truncateFirst = false;  // written in place: empty the file just before the first write
     std::string target;          // the name that the new file replaces; empty when written directly
     std::string temporary;       // the new file, next to target; empty when written directly
+    mode_t mode = 0;             // the new file's mode, given again once it is written
 };
 
 // Prepares path for the structure. A regular file (also one that a
