@@ -16,22 +16,24 @@
 
 namespace {
 
-// Whether a and b are the same file (or folder).
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// The path that names folder with no link on the way ("/proc/self/fd"
+// becomes "/proc/PID/fd"), or empty.
+std::string resolved(const char* folder) {
+    char* real = realpath(folder, nullptr);
+    if (real == nullptr) return {};
+    std::string path = real;
+    free(real);
+    return path;
+}
 
 // The descriptor of this process that entry of folder names, where folder
-// is in /proc, or -1. The folder is compared with this process's own folders
-// of descriptors as files, not as text: /dev/fd leads to /proc/self/fd,
-// /proc/self to /proc/PID, and /proc/thread-self to a folder of its own,
-// and each may be reached through further links.
+// is in /proc, or -1. The folder counts as this process's own folder of
+// descriptors by what it resolves to, not by its spelling: /dev/fd leads to
+// /proc/self/fd, /proc/self to /proc/PID, /proc/thread-self to
+// /proc/PID/task/TID, and further links may lead to any of them.
 int ownDescriptor(const std::string& folder, std::string_view entry) {
-    struct stat named;
-    if (stat(folder.c_str(), &named) != 0) return -1;
-    bool own = false;
-    for (const char* fds : {"/proc/self/fd", "/proc/thread-self/fd"}) {
-        struct stat st;
-        if (stat(fds, &st) == 0 && sameFile(st, named)) own = true;
-    }
+    std::string path = resolved(folder.c_str());
+    bool own = !path.empty() && (path == resolved("/proc/self/fd") || path == resolved("/proc/thread-self/fd"));
     if (!own || entry.empty() || entry.size() > 9) return -1;
     int fd = 0;
     for (char c : entry) {
