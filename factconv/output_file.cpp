@@ -4,83 +4,39 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string_view>
 
+#include "removal_signals.h"
+
 namespace {
 
-// The new file that a deadly signal removes, or null. Set and cleared only
-// with those signals blocked, and pointing into an OutputFile that outlives
-// it; a lock-free atomic, so that the handler reads a whole pointer.
-std::atomic<const char*> gTemporary{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
-
-constexpr int kDeadlySignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Removes the new file, then ends the process by the same signal, so that
-// the caller sees the usual status. Only async-signal-safe calls.
-extern "C" void removeTemporaryAndDie(int sig) {
-    const char* name = gTemporary.load();
-    if (name != nullptr) unlink(name);
-    // The action was reset to the default on entry; the signal is blocked
-    // until the handler returns, and then ends the process.
-    raise(sig);
+// The path that names folder with no link on the way ("/proc/self/fd"
+// becomes "/proc/PID/fd"), or empty.
+std::string resolved(const char* folder) {
+    char* real = realpath(folder, nullptr);
+    if (real == nullptr) return {};
+    std::string path = real;
+    free(real);
+    return path;
 }
 
-// Installs the handler for every deadly signal that is not ignored: a run
-// started with SIGHUP ignored (nohup) keeps ignoring it.
-void installHandlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    for (int sig : kDeadlySignals) {
-        struct sigaction old {};
-        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = removeTemporaryAndDie;
-        action.sa_flags = SA_RESETHAND;
-        sigfillset(&action.sa_mask);
-        sigaction(sig, &action, nullptr);
-    }
-}
-
-// Blocks the deadly signals for its lifetime, so that the name and the file
-// it names change together.
-struct SignalsBlocked {
-    sigset_t old;
-    SignalsBlocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : kDeadlySignals) sigaddset(&set, sig);
-        sigprocmask(SIG_BLOCK, &set, &old);
-    }
-    ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-};
-
-// The descriptor of this process that a link in /proc names
-// ("/proc/self/fd/1", where /dev/stdout leads), or -1.
-int ownDescriptor(const std::string& link) {
-    std::string_view rest = link;
-    const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
-    bool found = false;
-    for (std::string_view prefix : {std::string_view("/proc/self/fd/"),
-                                     std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
-        if (rest.starts_with(prefix)) {
-            rest.remove_prefix(prefix.size());
-            found = true;
-            break;
-        }
-    }
-    if (!found || rest.empty() || rest.size() > 9) return -1;
+// The descriptor of this process that entry of folder names, where folder
+// is in /proc, or -1. The folder counts as this process's own folder of
+// descriptors by what it resolves to, not by its spelling: /dev/fd leads to
+// /proc/self/fd, /proc/self to /proc/PID, /proc/thread-self to
+// /proc/PID/task/TID, and further links may lead to any of them.
+int ownDescriptor(const std::string& folder, std::string_view entry) {
+    std::string path = resolved(folder.c_str());
+    bool own = !path.empty() && (path == resolved("/proc/self/fd") || path == resolved("/proc/thread-self/fd"));
+    if (!own || entry.empty() || entry.size() > 9) return -1;
     int fd = 0;
-    for (char c : rest) {
+    for (char c : entry) {
         if (c < '0' || c > '9') return -1;
         fd = fd * 10 + (c - '0');
     }
@@ -103,7 +59,7 @@ std::string linkTarget(const char* path, int& descriptor) {
         std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
         struct statfs fs;
         if (statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) {
-            descriptor = ownDescriptor(name);
+            descriptor = ownDescriptor(folder, std::string_view(name).substr(slash + 1));
             return {};
         }
         std::string link(static_cast<size_t>(st.st_size) + 256, '\0');
@@ -126,8 +82,7 @@ int createTemporary(const std::string& target, OutputFile& file) {
     constexpr size_t kLongestBase = 200;
     std::string name = target.substr(0, target.size() - base.size()) +
                        base.substr(0, kLongestBase) + ".factconv-XXXXXX";
-    installHandlers();
-    SignalsBlocked blocked;
+    RemovalSignalsBlocked blocked;
     int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     int moved = aboveStandardStreams(fd);
@@ -139,7 +94,7 @@ int createTemporary(const std::string& target, OutputFile& file) {
     file.fd = moved;
     file.target = target;
     file.temporary = std::move(name);
-    gTemporary.store(file.temporary.c_str());
+    removeOnSignal(file.temporary.c_str());
     return 0;
 }
 
@@ -175,9 +130,10 @@ int aboveStandardStreams(int fd) {
 }
 
 int openOutput(const char* path, OutputFile& file) {
-    // A file size limit then fails the write with EFBIG, which is reported
-    // and cleaned up, instead of killing the process halfway.
-    signal(SIGXFSZ, SIG_IGN);
+    // Before any file is made, and for every kind of output: a file size
+    // limit then fails a write with EFBIG, which is reported and cleaned
+    // up, instead of killing the process halfway.
+    installRemovalHandlers();
     if (std::string_view(path).ends_with('/')) {
         // Never a file; the error is the one that creating it gives.
         int fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -216,7 +172,8 @@ int openOutput(const char* path, OutputFile& file) {
         return errno;
     }
     int error = createTemporary(target, file);
-    if (error == 0 && !(existing >= 0 ? takeAttributes(file.fd, old) : fchmod(file.fd, newFileMode()) == 0)) {
+    file.mode = existing >= 0 ? old.st_mode & 07777 : newFileMode();
+    if (error == 0 && !(existing >= 0 ? takeAttributes(file.fd, old) : fchmod(file.fd, file.mode) == 0)) {
         error = EPERM;
         discardOutput(file);
         file.target.clear();
@@ -246,14 +203,17 @@ int commitOutput(OutputFile& file) {
     file.fd = -1;
     if (file.temporary.empty()) return close(fd) == 0 ? 0 : errno;
     int error = 0;
+    // Again after the writes: a write by a user other than root clears the
+    // set-user-ID and set-group-ID bits.
+    if (fchmod(fd, file.mode) != 0) error = errno;
     // The data must be on the disk before the name points to it: after a
     // crash, the name holds either the old file or the whole new one.
-    if (fsync(fd) != 0) error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
-        SignalsBlocked blocked;
+        RemovalSignalsBlocked blocked;
         if (rename(file.temporary.c_str(), file.target.c_str()) != 0) error = errno;
-        else gTemporary.store(nullptr);
+        else removeOnSignal(nullptr);
     }
     if (error != 0) discardOutput(file);
     file.temporary.clear();
@@ -264,8 +224,8 @@ void discardOutput(OutputFile& file) {
     if (file.fd >= 0) close(file.fd);
     file.fd = -1;
     if (file.temporary.empty()) return;
-    SignalsBlocked blocked;
+    RemovalSignalsBlocked blocked;
     unlink(file.temporary.c_str());
-    gTemporary.store(nullptr);
+    removeOnSignal(nullptr);
     file.temporary.clear();
 }

@@ -3,6 +3,8 @@
 // directly.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 struct OutputFile {
@@ -10,14 +12,17 @@ struct OutputFile {
     bool truncateFirst = false;  // written in place: empty the file just before the first write
     std::string target;          // the name that the new file replaces; empty when written directly
     std::string temporary;       // the new file, next to target; empty when written directly
+    mode_t mode = 0;             // the new file's mode, given again once it is written
 };
 
 // Prepares path for the structure. A regular file (also one that a
 // symbolic link names) gets a new file in its folder, created now with the
-// old file's mode, owner and group, and removed again by SIGINT, SIGTERM or
-// SIGHUP; a missing file gets one with the usual mode. Where no new file can
+// old file's mode, owner and group, and removed again by any signal that
+// ends the run; a missing file gets one with the usual mode. Where no new file can
 // take the old one's place (the folder is not writable, the owner cannot be
-// kept) the old file is rewritten in place. Returns 0, or the errno of an
+// kept) the old file is rewritten in place. A name that leads to a
+// descriptor of this process (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is
+// written through a copy of that descriptor. Returns 0, or the errno of an
 // output that cannot be written at all.
 int openOutput(const char* path, OutputFile& file);
 

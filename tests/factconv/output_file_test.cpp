@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "run_program.h"
@@ -62,13 +65,13 @@ const std::string kPreload = std::string("LD_PRELOAD='") + FAILING_CALLS_LIB +
 // standard input on stdinFd and standard error into errPath; its process id
 // (the shell's, which becomes factconv).
 pid_t spawn(const std::string& prefix, const std::vector<std::string>& args, int stdinFd,
-            const std::string& errPath) {
+            const std::string& errPath, const std::string& binary = FACTCONV_BIN) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (dup2(stdinFd, 0) < 0 || err < 0 || dup2(err, 2) < 0) _exit(126);
     std::string script = prefix + " \"$@\"";
-    std::vector<const char*> argv{"/bin/sh", "-c", script.c_str(), "sh", FACTCONV_BIN};
+    std::vector<const char*> argv{"/bin/sh", "-c", script.c_str(), "sh", binary.c_str()};
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     signal(SIGPIPE, SIG_DFL);
@@ -76,19 +79,39 @@ pid_t spawn(const std::string& prefix, const std::vector<std::string>& args, int
     _exit(127);
 }
 
-// Exit status, or 128 + the signal that ended it; -1 when the process is
-// still running after ten seconds (it is then killed).
-int waitFor(pid_t pid) {
+// The status that waitpid reports; -1 when the process is still running
+// after ten seconds (it is then killed).
+int waitForStatus(pid_t pid) {
     for (int i = 0; i < 1000; ++i) {
         int wstatus = 0;
         pid_t done = waitpid(pid, &wstatus, WNOHANG);
-        if (done == pid) return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        if (done == pid) return wstatus;
         if (done < 0 && errno != EINTR) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
+}
+
+// Exit status, or 128 + the signal that ended it; -1 as above.
+int waitFor(pid_t pid) {
+    int wstatus = waitForStatus(pid);
+    if (wstatus == -1) return -1;
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// True once pid waits in a read of its standard input; false when it has
+// not after 20 seconds.
+bool waitsInRead(pid_t pid) {
+    for (int i = 0; i < 20000; ++i) {
+        std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+        long number = -1;
+        std::string fd;
+        if (call >> number >> fd && number == SYS_read && fd == "0x0") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 // Removes a test's folder, which may have been made read-only.
@@ -98,6 +121,56 @@ void removeDir(const std::string& dir) {
     std::filesystem::remove_all(dir, error);
     EXPECT_FALSE(error) << error.message();
 }
+
+const std::string kNobody = "exec setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+// A copy of factconv that the user nobody can start, in a fresh folder under
+// /tmp of mode 0755: the folders that lead to the build may be closed to
+// other users (a clone in /root or in a folder from mktemp -d). path is
+// empty, and reason says why, when no copy can be made, or when nobody
+// cannot run it in a folder of the tests.
+struct BinaryForNobody {
+    std::string dir, path, reason;
+
+    BinaryForNobody() {
+        if (geteuid() != 0) {
+            reason = "needs root to run the binary as another user";
+            return;
+        }
+        char pattern[] = "/tmp/factconv-nobody-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            reason = std::string("no folder for a copy of the binary under /tmp: ") + strerror(errno);
+            return;
+        }
+        dir = pattern;
+        std::string copy = dir + "/factconv";
+        std::error_code error;
+        std::filesystem::copy_file(FACTCONV_BIN, copy, error);
+        if (error || chmod(dir.c_str(), 0755) != 0 || chmod(copy.c_str(), 0755) != 0) {
+            reason = "cannot copy the binary to " + dir;
+            return;
+        }
+        // The tests' folders lie under TMPDIR, which nobody must reach too.
+        std::string probe = makeTempDir();
+        chmod(probe.c_str(), 0755);
+        RunSpec run;
+        run.program = "/bin/sh";
+        run.args = {"-c", kNobody + " /bin/sh -c 'cd \"$1\" && exec \"$2\" --version' sh \"$@\"", "sh", probe, copy};
+        RunResult r = runProgram(run);
+        rmdir(probe.c_str());
+        if (r.status != 0 || r.out.rfind("factconv ", 0) != 0) {
+            reason = "the user nobody cannot run " + copy + " in " + probe + " (status " +
+                     std::to_string(r.status) + "): " + r.err;
+            return;
+        }
+        path = copy;
+    }
+
+    ~BinaryForNobody() {
+        std::error_code error;
+        if (!dir.empty()) std::filesystem::remove_all(dir, error);
+    }
+};
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -152,14 +225,18 @@ TEST(OutputFile, FailuresLeaveTheFolderAsItWas) {
     }
 }
 
-// SIGINT, SIGTERM and SIGHUP end the run with that signal, while the input
-// is read and while the structure is written; the old output stays, and the
+// A signal that ends a run ends it with that signal, while the input is
+// read and while the structure is written; the old output stays, and the
 // new file is gone. The new file exists at those moments (checked), so the
 // test sees its removal and not its absence.
 TEST(OutputFile, SignalsLeaveTheFolderAsItWas) {
     signal(SIGPIPE, SIG_IGN);
     const std::string facts = manyFacts(200000);  // a structure of more than one write buffer
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    // Also signals whose default action dumps core, the real-time ones, and
+    // a crash signal sent by another process, which is no crash of the run.
+    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,   SIGQUIT,   SIGUSR1, SIGUSR2,  SIGALRM,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,  SIGPIPE, SIGSEGV, SIGRTMIN};
+    for (int sig : signals) {
         for (bool duringWrite : {false, true}) {
             SCOPED_TRACE(std::string(strsignal(sig)) + (duringWrite ? " while writing" : " while reading"));
             std::string dir = makeTempDir();
@@ -168,12 +245,15 @@ TEST(OutputFile, SignalsLeaveTheFolderAsItWas) {
             writeFile(out, kOld);
             int fds[2];
             ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-            pid_t pid = spawn(duringWrite ? kPreload : "exec", {"-", out, "P"}, fds[0], err);
+            // No core file from the signals that dump one.
+            pid_t pid = spawn("ulimit -c 0; " + (duringWrite ? kPreload : "exec"), {"-", out, "P"}, fds[0], err);
             close(fds[0]);
             // The write returns once the reader has taken most of it: the
             // output is prepared and the scan under way.
             ASSERT_EQ(write(fds[1], facts.data(), facts.size()), static_cast<ssize_t>(facts.size()));
-            if (duringWrite) {
+            if (!duringWrite) {
+                ASSERT_TRUE(waitsInRead(pid)) << "the run never waited for more input";
+            } else {
                 close(fds[1]);
                 int wstatus = 0;
                 ASSERT_EQ(waitpid(pid, &wstatus, WUNTRACED), pid);
@@ -185,7 +265,10 @@ TEST(OutputFile, SignalsLeaveTheFolderAsItWas) {
             EXPECT_EQ(readFile(out), kOld);
             kill(pid, sig);
             if (duringWrite) kill(pid, SIGCONT);
-            EXPECT_EQ(waitFor(pid), 128 + sig);
+            // Ended by the signal itself, not by an exit with its number.
+            int wstatus = waitForStatus(pid);
+            EXPECT_TRUE(wstatus != -1 && WIFSIGNALED(wstatus)) << wstatus;
+            EXPECT_EQ(WTERMSIG(wstatus), sig);
             if (!duringWrite) close(fds[1]);
             EXPECT_EQ(readFile(out), kOld);
             EXPECT_EQ(listDir(dir), std::vector<std::string>{out.substr(dir.size() + 1)});
@@ -219,26 +302,60 @@ TEST(OutputFile, IgnoredSignalStaysIgnored) {
     removeDir(dir);
 }
 
+const std::string kNew = "Data:\nP = {A}\n";
+
 // A successful run: what the replaced file keeps, and where the new file
 // goes when the name is a link.
+struct ReplaceCase {
+    const char* name;
+    std::string prepare;   // shell commands in the folder before the run
+    std::string prefix;    // before the program in the shell of the run
+    std::string outArg;    // the OUTPUTFILE argument, relative to the folder
+    std::string target;    // the file that receives the structure
+    std::string check;     // shell commands in the folder that must succeed afterwards
+    std::string redirect = "";  // of the run's standard output
+    std::string expected = "";  // what target holds afterwards, when not the new structure
+};
+
+void checkReplacement(const ReplaceCase& c) {
+    SCOPED_TRACE(c.name);
+    std::string dir = makeTempDir();
+    writeFile(dir + "/facts.lp", "p(a).\n");
+    writeFile(dir + "/out", kOld);
+    writeFile(dir + "/old", kOld);
+    writeFile(dir + "/new", kNew);
+    ASSERT_EQ(std::system(("cd '" + dir + "' && stat -c %i out > ino && " +
+                           (c.prepare.empty() ? ":" : c.prepare)).c_str()),
+              0);
+    std::vector<std::string> before = listDir(dir);
+    RunSpec run;
+    run.program = "/bin/sh";
+    run.args = {"-c", "{ " + c.prefix + " \"$@\"; }" + c.redirect, "sh", FACTCONV_BIN,
+                "facts.lp", c.outArg, "P"};
+    run.workdir = dir;
+    RunResult r = runProgram(run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir + "/" + c.target), c.expected.empty() ? kNew : c.expected);
+    EXPECT_EQ(std::system(("cd '" + dir + "' && " + c.check).c_str()), 0) << c.check;
+    // Nothing new in the folder but a file that was missing.
+    if (c.target.find('/') == std::string::npos &&
+        std::find(before.begin(), before.end(), c.target) == before.end()) {
+        before.push_back(c.target);
+    }
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(listDir(dir), before);
+    removeDir(dir);
+}
+
 TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
-    const std::string kNew = "Data:\nP = {A}\n";
-    struct ReplaceCase {
-        const char* name;
-        std::string prepare;   // shell commands in the folder before the run
-        std::string prefix;    // before the program in the shell of the run
-        std::string outArg;    // the OUTPUTFILE argument, relative to the folder
-        std::string target;    // the file that receives the structure
-        std::string check;     // shell commands in the folder that must succeed afterwards
-        bool rootOnly = false;
-        std::string redirect = "";  // of the run's standard output
-        std::string expected = "";  // what target holds afterwards, when not the new structure
-    };
     const ReplaceCase cases[] = {
         {"mode kept", "chmod 604 out", "", "out", "out",
          "test \"$(stat -c %a out)\" = 604 && test \"$(stat -c %i out)\" != \"$(cat ino)\""},
-        {"owner and group kept", "chown 1234:5678 out && chmod 4750 out", "", "out", "out",
-         "test \"$(stat -c %u:%g:%a out)\" = 1234:5678:4750", true},
+        // An owner may set these bits on a file of their own, root or not
+        // (set-group-ID only for a group of their own, as a new file has).
+        {"set-user-ID, set-group-ID and sticky bits kept", "chmod 7751 out", "", "out", "out",
+         "test \"$(stat -c %a out)\" = 7751 && test \"$(stat -c %i out)\" != \"$(cat ino)\""},
         {"a new file gets the usual mode", "rm out", "umask 027;", "out", "out",
          "test \"$(stat -c %a out)\" = 640"},
         {"a symbolic link is followed into its folder",
@@ -247,51 +364,80 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
          "test \"$(ls sub)\" = real"},
         {"a link to a missing file creates that file", "rm out && ln -s real out", "", "out", "real",
          "test -L out && cmp -s real new"},
+        {"a relative link in another folder leads within that folder",
+         "mkdir d && mv out d/real && ln -s real d/out", "", "d/out", "d/real",
+         "test \"$(stat -c %i d/real)\" != \"$(cat ino)\" && test \"$(ls d)\" = \"$(printf 'out\\nreal')\""},
+        {"a relative link in another folder to a missing file creates it there",
+         "mkdir d && ln -s made d/out", "", "d/out", "d/made",
+         "test -L d/out && test \"$(ls d)\" = \"$(printf 'made\\nout')\""},
         {"a hard link keeps the old content", "ln out other", "", "out", "out",
          "cmp -s out new && cmp -s other old && test \"$(stat -c %h other)\" = 1"},
         // As /dev/stdout is; a link in the test's folder, so that a faulty
         // binary cannot replace the system's own.
         {"a link to an open descriptor is written in place", "ln -s /proc/self/fd/1 stdout", "",
-         "stdout", "out", "test -L stdout && test \"$(stat -c %i out)\" = \"$(cat ino)\"", false,
-         " > out"},
+         "stdout", "out", "test -L stdout && test \"$(stat -c %i out)\" = \"$(cat ino)\"", " > out"},
         // Opened anew, the file would be emptied, and the earlier output
         // with it.
         {"an open descriptor in append mode is appended to", "ln -s /proc/self/fd/1 stdout", "",
-         "stdout", "out", "test \"$(stat -c %i out)\" = \"$(cat ino)\"", false, " >> out",
+         "stdout", "out", "test \"$(stat -c %i out)\" = \"$(cat ino)\"", " >> out",
          kOld + kNew},
         {"an open descriptor is written from where it stands", "ln -s /proc/self/fd/1 stdout",
-         "echo head;", "stdout", "out", "true", false, " > out", "head\n" + kNew},
+         "echo head;", "stdout", "out", "true", " > out", "head\n" + kNew},
     };
-    for (const ReplaceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.rootOnly && geteuid() != 0) continue;
-        std::string dir = makeTempDir();
-        writeFile(dir + "/facts.lp", "p(a).\n");
-        writeFile(dir + "/out", kOld);
-        writeFile(dir + "/old", kOld);
-        writeFile(dir + "/new", kNew);
-        ASSERT_EQ(std::system(("cd '" + dir + "' && stat -c %i out > ino && " +
-                               (c.prepare.empty() ? ":" : c.prepare)).c_str()),
-                  0);
-        std::vector<std::string> before = listDir(dir);
-        RunSpec run;
-        run.program = "/bin/sh";
-        run.args = {"-c", "{ " + c.prefix + " \"$@\"; }" + c.redirect, "sh", FACTCONV_BIN,
-                    "facts.lp", c.outArg, "P"};
-        run.workdir = dir;
-        RunResult r = runProgram(run);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(readFile(dir + "/" + c.target), c.expected.empty() ? kNew : c.expected);
-        EXPECT_EQ(std::system(("cd '" + dir + "' && " + c.check).c_str()), 0) << c.check;
-        // Nothing new in the folder but a file that was missing.
-        if (c.target.find('/') == std::string::npos &&
-            std::find(before.begin(), before.end(), c.target) == before.end()) {
-            before.push_back(c.target);
+    for (const ReplaceCase& c : cases) checkReplacement(c);
+}
+
+TEST(OutputFile, ReplacementKeepsAnotherOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file another owner";
+    checkReplacement({"owner and group kept", "chown 1234:5678 out && chmod 4750 out", "", "out", "out",
+                      "test \"$(stat -c %u:%g:%a out)\" = 1234:5678:4750"});
+}
+
+// An OUTPUTFILE that leads to a descriptor of the run, in any spelling and
+// through links, is written through a copy of it, from where it stands and
+// never emptied: after `N>> out` the structure follows the old content,
+// after `N<> out` it overwrites the start and the bytes past it stay.
+TEST(OutputFile, DescriptorsAreWrittenNotEmptied) {
+    const std::string kOldLong = "0123456789abcdefghijklmnopqrstuvwxyz\n";
+    struct Spelling {
+        int fd;               // redirected to out
+        std::string name;     // OUTPUTFILE, in the shell that execs the run
+        std::string prepare;  // shell commands in the folder before the run
+    };
+    const Spelling spellings[] = {
+        {1, "/dev/fd/1", ""},
+        {2, "/dev/fd/2", ""},
+        {7, "/dev/fd/7", ""},
+        {1, "/dev/stdout", ""},
+        {2, "/dev/stderr", ""},
+        {1, "/proc/self/fd/1", ""},
+        {7, "/proc/thread-self/fd/7", ""},
+        {7, "/proc/$$/fd/7", ""},
+        {1, "link", "ln -s /dev/fd/1 link"},
+        {7, "sub/link", "mkdir sub && ln -s ../link sub/link && ln -s /proc/self/fd/7 link"},
+    };
+    for (const Spelling& sp : spellings) {
+        for (std::string mode : {">>", "<>"}) {
+            std::string redirect = std::to_string(sp.fd) + mode + " out";
+            SCOPED_TRACE(sp.name + " " + redirect);
+            std::string dir = makeTempDir();
+            writeFile(dir + "/facts.lp", "p(a).\n");
+            writeFile(dir + "/out", kOldLong);
+            if (!sp.prepare.empty()) {
+                ASSERT_EQ(std::system(("cd '" + dir + "' && " + sp.prepare).c_str()), 0);
+            }
+            std::vector<std::string> before = listDir(dir);
+            RunSpec run;
+            run.program = "/bin/sh";
+            run.args = {"-c", "exec \"$@\" " + sp.name + " P " + redirect, "sh", FACTCONV_BIN, "facts.lp"};
+            run.workdir = dir;
+            RunResult r = runProgram(run);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(readFile(dir + "/out"), mode == ">>" ? kOldLong + kNew : kNew + kOldLong.substr(kNew.size()));
+            EXPECT_EQ(listDir(dir), before);
+            removeDir(dir);
         }
-        std::sort(before.begin(), before.end());
-        EXPECT_EQ(listDir(dir), before);
-        removeDir(dir);
     }
 }
 
@@ -300,8 +446,8 @@ TEST(OutputFile, ReplacementKeepsTheFilesAttributes) {
 // one that cannot fails with status 2 before any input is read (standard
 // input stays open and unread).
 TEST(OutputFile, WithoutANewFileBesideIt) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the binary as another user";
-    const std::string kNobody = "exec setpriv --reuid=65534 --regid=65534 --clear-groups";
+    BinaryForNobody nobody;
+    if (nobody.path.empty()) GTEST_SKIP() << nobody.reason;
     struct PermissionCase {
         const char* name;
         std::string prepare;  // shell commands in the folder, as root
@@ -331,7 +477,7 @@ TEST(OutputFile, WithoutANewFileBesideIt) {
         std::vector<std::string> before = listDir(dir);
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-        pid_t pid = spawn(kNobody, {"-", out, "P"}, fds[0], err);
+        pid_t pid = spawn(kNobody, {"-", out, "P"}, fds[0], err, nobody.path);
         close(fds[0]);
         if (c.status == 0) {
             ASSERT_EQ(write(fds[1], "p(a).\n", 6), 6);
@@ -363,13 +509,12 @@ TEST(OutputFile, WithoutANewFileBesideIt) {
 // (One test for each kind of output, so that they can run side by side.)
 enum class Output { existing, missing, inPlace };
 
-void checkClosedStreams(Output output) {
+void checkClosedStreams(Output output, const std::string& binary = FACTCONV_BIN) {
     enum class Input { facts, missingThenFacts, missingThenFolder, folder };
     const char* const inputNames[] = {"facts", "missing input, facts on standard input",
                                       "missing input, a folder on standard input", "a folder as input"};
     const char* const outputNames[] = {"old output", "no output", "output written in place"};
     const std::string kWarning = "factconv: 1 fact with compound arguments skipped: q(f(x))\n";
-    const std::string kNobody = "exec setpriv --reuid=65534 --regid=65534 --clear-groups /bin/sh -c ";
     for (int closed = 0; closed < 8; ++closed) {
         bool inClosed = closed & 1, outClosed = closed & 2, errClosed = closed & 4;
         std::string redirections = std::string(inClosed ? " 0<&-" : "") + (outClosed ? " 1>&-" : "") +
@@ -401,8 +546,8 @@ void checkClosedStreams(Output output) {
             RunSpec run;
             run.program = "/bin/sh";
             std::string script = "exec \"$@\"" + redirections;
-            if (output == Output::inPlace) script = kNobody + "'" + script + "' sh \"$@\"";
-            run.args = {"-c", script, "sh", FACTCONV_BIN, inArg, out, "P", "Q"};
+            if (output == Output::inPlace) script = kNobody + " /bin/sh -c '" + script + "' sh \"$@\"";
+            run.args = {"-c", script, "sh", binary, inArg, out, "P", "Q"};
             if (input == Input::missingThenFolder) run.stdinPath = dir;
             run.stdinText = "p(b).\n";
             RunResult r = runProgram(run);
@@ -423,8 +568,9 @@ TEST(OutputFile, StandardStreamsClosedOldOutput) { checkClosedStreams(Output::ex
 TEST(OutputFile, StandardStreamsClosedNoOutput) { checkClosedStreams(Output::missing); }
 
 TEST(OutputFile, StandardStreamsClosedOutputInPlace) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the binary as another user";
-    checkClosedStreams(Output::inPlace);
+    BinaryForNobody nobody;
+    if (nobody.path.empty()) GTEST_SKIP() << nobody.reason;
+    checkClosedStreams(Output::inPlace, nobody.path);
 }
 
 }  // namespace
