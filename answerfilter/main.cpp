@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: answerfilter [--optimal | --last] [--stream] FILTERLIST < SOLVER-OUTPUT\n";
+    "Usage: answerfilter [--optimal | --last] [--stream] [--costs] FILTERLIST < SOLVER-OUTPUT\n";
 
 constexpr std::string_view kHelp =
     "Reports on a solver's output: clingo prog.lp 0 -V0 | answerfilter p,q/2\n"
@@ -100,6 +100,8 @@ CommandLine readCommandLine(int argc, char** argv) {
             line.options.last = true;
         } else if (arg == "--stream") {
             line.options.stream = true;
+        } else if (arg == "--costs") {
+            line.options.costs = true;
         } else {
             line.error = "unknown option: " + std::string(arg);
         }

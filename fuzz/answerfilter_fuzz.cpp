@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             propertyFailed("the run depends on the block size " + std::to_string(blockSize),
                            describeRun(cut) + "----\n" + describeRun(whole));
     }
-    ReferenceRun ref = referenceReport(input, filterList, {options.optimal, options.last, options.stream});
+    ReferenceRun ref = referenceReport(input, filterList, {options.optimal, options.last, options.stream, options.costs});
     int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
     if (whole.status != status || whole.err != ref.err || whole.out.view() != ref.out)
         propertyFailed("the run differs from the reference",
