@@ -52,7 +52,8 @@ void addCostLine(Listing& listing, std::string_view cost) {
     constexpr std::string_view kHead = "Optimization: ";
     ByteBuffer& text = listing.text;
     // A long cost grows the listing to fit rather than to twice its size.
-    if (cost.size() > kFaultAhead) reserve(text, text.size + 1 + kHead.size() + cost.size() + 1);
+    // (with room for the status lines of the report after it).
+    if (cost.size() > kFaultAhead) reserve(text, text.size + kHead.size() + cost.size() + kPage);
     if (listing.answerSets > 0) {
         append(text, '\n');
     } else {  // written with its line end: the cost line stands alone

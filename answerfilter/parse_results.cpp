@@ -126,20 +126,17 @@ ByteBuffer* costLine(ParseResults& r) {
 void setCost(ParseResults& r) {
     if (!r.costWaits || r.cost.size == 0) return;  // a line without integers gives no cost
     r.costWaits = false;
-    if (r.options.costs) {
-        // The answer set that answers a query: the first, or under --last the last one read.
-        if (r.options.last || (!choosing(r) && r.answerSets == 1)) {
-            r.answerHasCost = true;
-            shrinkTo(r.answerCost, 0);
-            append(r.answerCost, r.cost.view());
-        }
-        // Under --optimal it may still be dropped with its line.
-        if (listingWanted(r)) addCostLine(r.listing, r.cost.view());
-    }
+    // Under --optimal the cost line may still be dropped with its answer set.
+    if (r.options.costs && listingWanted(r)) addCostLine(r.listing, r.cost.view());
     if (r.options.optimal && r.costDue) {
         r.dueHasCost = true;
         std::swap(r.dueCost, r.cost);
         settleDue(r);
+    } else if (r.options.costs && (r.options.last || r.answerSets == 1)) {
+        // The answer set that answers a query: the first, or under --last
+        // the last one read (under --optimal it has bestCost).
+        r.answerHasCost = true;
+        std::swap(r.answerCost, r.cost);
     }
     // A cost of millions of priorities is not held once it is placed.
     if (r.cost.capacity > kStreamBlock) release(r.cost);
