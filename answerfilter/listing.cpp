@@ -48,6 +48,22 @@ void openAnswerSet(Listing& listing) {
 
 void closeLine(Listing& listing) { listing.lineOpen = false; }
 
+void addCostLine(Listing& listing, std::string_view cost) {
+    constexpr std::string_view kHead = "Optimization: ";
+    ByteBuffer& text = listing.text;
+    // A long cost grows the listing to fit rather than to twice its size.
+    // (with room for the status lines of the report after it).
+    if (cost.size() > kFaultAhead) reserve(text, text.size + kHead.size() + cost.size() + kPage);
+    if (listing.answerSets > 0) {
+        append(text, '\n');
+    } else {  // written with its line end: the cost line stands alone
+        listing.answerSets = 1;
+        listing.lineStart = text.size;
+    }
+    append(text, kHead);
+    append(text, cost);
+}
+
 void dropEarlierLines(Listing& listing) {
     ByteBuffer& text = listing.text;
     if (listing.lineStart == 0) return;

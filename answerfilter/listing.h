@@ -25,6 +25,11 @@ void openAnswerSet(Listing& listing);
 // Ends the line begun last: its answer set has been read to its line end.
 void closeLine(Listing& listing);
 
+// Adds to the line ended last the line "Optimization: " and cost (--costs):
+// both are one line to dropLastLine and dropEarlierLines. Where that line has
+// been written already, the cost line is written as a line of its own.
+void addCostLine(Listing& listing, std::string_view cost);
+
 // Drops every line before the one begun last.
 void dropEarlierLines(Listing& listing);
 

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: answerfilter [--optimal | --last] [--stream] FILTERLIST < SOLVER-OUTPUT\n";
+    "Usage: answerfilter [--optimal | --last] [--stream] [--costs] FILTERLIST < SOLVER-OUTPUT\n";
 
 constexpr std::string_view kHelp =
     "Reports on a solver's output: clingo prog.lp 0 -V0 | answerfilter p,q/2\n"
@@ -28,11 +28,12 @@ constexpr std::string_view kHelp =
     "Query mode (a line '? atom ?'; the last counts): after SATISFIABLE, one\n"
     "line: the atom if the first answer set holds it, else an empty line. Then\n"
     "ANSWER SET FOUND, INCONSISTENT, OPTIMUM FOUND; UNKNOWN alone hides all.\n"
-    "  --optimal  only the answer sets of least cost (Optimization: compared left\n"
-    "             to right; one without a cost counts only where none has one)\n"
+    "  --optimal  only the answer sets of least cost, each once (Optimization:\n"
+    "             compared left to right; one without a cost counts if none has)\n"
     "  --last     only the last answer set read. With either, a query is answered\n"
     "             from the first that counts, and OPTIMUM FOUND answers it too\n"
     "  --stream   write each listing line once read; an UNKNOWN comes after them\n"
+    "  --costs    after each reported answer set its line 'Optimization: C1 C2'\n"
     "  -h, --help show this help and exit (--version: the version)\n"
     "Exit status: 0 report written; 1 usage or syntax error (the report then\n"
     "stops at the error); 2 input unreadable or output unwritable; 130 after\n"
@@ -100,6 +101,8 @@ CommandLine readCommandLine(int argc, char** argv) {
             line.options.last = true;
         } else if (arg == "--stream") {
             line.options.stream = true;
+        } else if (arg == "--costs") {
+            line.options.costs = true;
         } else {
             line.error = "unknown option: " + std::string(arg);
         }

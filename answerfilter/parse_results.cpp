@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "cost.h"
+
 namespace {
 
 // A streamed listing is written in blocks of at least this many bytes (and
@@ -17,32 +19,44 @@ bool choosing(const ParseResults& r) { return r.options.optimal || r.options.las
 // Lines go out while the input is read only when no later line can take them back.
 bool streaming(const ParseResults& r) { return r.sink && !choosing(r); }
 
-// Orders two costs: one beats none, and costs compare left to right, as the
-// solver ranks its priority levels. Negative when a comes first.
-int compareCosts(bool aHas, const std::vector<int64_t>& a, bool bHas, const std::vector<int64_t>& b) {
+// Orders two costs: one beats none, and costs compare as compareCosts
+// ranks them. Negative when a comes first.
+int rankCosts(bool aHas, const ByteBuffer& a, bool bHas, const ByteBuffer& b) {
     if (aHas != bHas) return aHas ? -1 : 1;
-    if (!aHas || a == b) return 0;
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end()) ? -1 : 1;
+    return aHas ? ::compareCosts(a.view(), b.view()) : 0;
+}
+
+// The answer set read last counts beside those of the same cost: unless it
+// has a cost and repeats one of them atom for atom, which is the solver
+// printing that model again. Answer sets without a cost are never taken
+// for repeats, as before costs were read.
+bool countsBeside(ParseResults& r) {
+    if (!r.dueHasCost || !listingWanted(r)) return true;  // a query is answered by the first anyway
+    return keepUnlessRepeated(r.kept, r.dueSet.view());
 }
 
 // Makes the answer set read last count, or not, now that no cost can follow.
 void settleDue(ParseResults& r) {
     if (!r.costDue) return;
     r.costDue = false;
-    int order = r.counted == 0 ? -1 : compareCosts(r.dueHasCost, r.dueCost, r.bestHasCost, r.bestCost);
+    int order = r.counted == 0 ? -1 : rankCosts(r.dueHasCost, r.dueCost, r.bestHasCost, r.bestCost);
     bool listed = listingWanted(r);
     if (order < 0) {
         r.counted = 1;
         r.bestHasCost = r.dueHasCost;
         std::swap(r.bestCost, r.dueCost);
+        release(r.kept);
+        if (r.dueHasCost && listed) keepUnlessRepeated(r.kept, r.dueSet.view());
         std::swap(r.answerSet, r.dueSet);
         if (listed) dropEarlierLines(r.listing);
-    } else if (order == 0) {
+    } else if (order == 0 && countsBeside(r)) {
         ++r.counted;  // the query is still answered by the first of them
     } else if (listed) {
         dropLastLine(r.listing);
     }
     shrinkTo(r.dueSet, 0);
+    if (r.dueCost.capacity > kStreamBlock) release(r.dueCost);  // not held for the next cost
+    shrinkTo(r.dueCost, 0);
 }
 
 // No listing line will be printed any more. Under --stream those already
@@ -50,6 +64,7 @@ void settleDue(ParseResults& r) {
 void endListing(ParseResults& r) {
     if (streaming(r) && listingWanted(r)) writeCompleteLines(r.listing, *r.sink);
     release(r.listing);
+    release(r.kept);
 }
 
 }  // namespace
@@ -64,6 +79,7 @@ bool keepsFirstSet(const ParseResults& r) {
 }
 
 void openAnswerSet(ParseResults& r) {
+    r.costWaits = false;
     if (r.options.optimal) settleDue(r);
     if (choosing(r)) shrinkTo(r.firstSet, 0);
     ++r.answerSets;
@@ -74,10 +90,12 @@ void openAnswerSet(ParseResults& r) {
 void closeAnswerSet(ParseResults& r) {
     if (!r.setOpen) return;
     r.setOpen = false;
+    r.costWaits = true;
     bool listed = listingWanted(r);
     if (listed) closeLine(r.listing);
     if (r.options.last) {
         r.counted = 1;
+        r.answerHasCost = false;
         std::swap(r.answerSet, r.firstSet);
         if (listed) dropEarlierLines(r.listing);
     } else if (r.options.optimal) {
@@ -99,11 +117,37 @@ void dropAnswerSet(ParseResults& r) {
     r.setOpen = false;
 }
 
-void setCost(ParseResults& r, const std::vector<int64_t>& cost) {
-    if (!r.costDue || r.dueHasCost) return;  // no answer set waits for it
-    r.dueHasCost = true;
-    r.dueCost = cost;
-    settleDue(r);
+ByteBuffer* costLine(ParseResults& r) {
+    if (!r.costWaits || !(r.options.optimal || r.options.costs)) return nullptr;
+    shrinkTo(r.cost, 0);
+    return &r.cost;
+}
+
+void setCost(ParseResults& r) {
+    if (!r.costWaits || r.cost.size == 0) return;  // a line without integers gives no cost
+    r.costWaits = false;
+    // Under --optimal the cost line may still be dropped with its answer set.
+    if (r.options.costs && listingWanted(r)) addCostLine(r.listing, r.cost.view());
+    if (r.options.optimal && r.costDue) {
+        r.dueHasCost = true;
+        std::swap(r.dueCost, r.cost);
+        settleDue(r);
+    } else if (r.options.costs && (r.options.last || r.answerSets == 1)) {
+        // The answer set that answers a query: the first, or under --last
+        // the last one read (under --optimal it has bestCost).
+        r.answerHasCost = true;
+        std::swap(r.answerCost, r.cost);
+    }
+    // A cost of millions of priorities is not held once it is placed.
+    if (r.cost.capacity > kStreamBlock) release(r.cost);
+}
+
+void endCostWait(ParseResults& r) { r.costWaits = false; }
+
+const ByteBuffer* answerCost(const ParseResults& r) {
+    if (!r.options.costs) return nullptr;
+    if (r.options.optimal) return r.counted > 0 && r.bestHasCost ? &r.bestCost : nullptr;
+    return r.answerHasCost ? &r.answerCost : nullptr;
 }
 
 void endResults(ParseResults& r) {
@@ -128,6 +172,7 @@ void setUnknown(ParseResults& r) {
     release(r.firstSet);
     release(r.answerSet);
     release(r.dueSet);
+    release(r.kept);
 }
 
 bool firstSetHolds(const ParseResults& r, std::string_view atom) {

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "byte_buffer.h"
+#include "kept_sets.h"
 #include "listing.h"
 #include "output_sink.h"
 
@@ -18,6 +18,7 @@ struct ReportOptions {
     bool optimal = false;  // only the answer sets of the least cost
     bool last = false;     // only the last answer set read
     bool stream = false;   // each listing line written as soon as it has been read
+    bool costs = false;    // after each reported answer set, its "Optimization:" line
 };
 
 struct ParseResults {
@@ -42,12 +43,23 @@ struct ParseResults {
     bool setOpen = false;       // an answer set is being read
     size_t counted = 0;         // answer sets that count so far
     ByteBuffer answerSet;       // the atoms of the first of them, as in firstSet
-    bool bestHasCost = false;   // --optimal: the cost of those that count
-    std::vector<int64_t> bestCost;
-    bool costDue = false;       // --optimal: the answer set read last may still get its cost
+    bool bestHasCost = false;   // --optimal: the cost of those that count (see cost.h)
+    ByteBuffer bestCost;
+    bool costDue = false;       // --optimal: the answer set read last is not settled yet
     bool dueHasCost = false;
-    std::vector<int64_t> dueCost;
+    ByteBuffer dueCost;
     ByteBuffer dueSet;          // its atoms, as in firstSet
+    KeptSets kept;              // --optimal: the answer sets that count and have a cost, to tell a repeat
+
+    // The answer set read last was read to its line end and has no cost
+    // yet: an "Optimization:" line gives it one while only the solver's own
+    // lines stand between.
+    bool costWaits = false;
+    ByteBuffer cost;  // the integers of the "Optimization:" line being read
+    // --costs in query mode: the cost of the answer set that answers the
+    // query (with --optimal that is bestCost).
+    bool answerHasCost = false;
+    ByteBuffer answerCost;
 };
 
 // Appends a new, empty answer set.
@@ -61,10 +73,24 @@ void closeAnswerSet(ParseResults& results);
 // status line cut short and is no answer set.
 void dropAnswerSet(ParseResults& results);
 
-// Records the cost of the answer set read last, from the solver's
-// "Optimization:" line that follows it: its integers in the solver's
-// priority order, each held within the 64-bit range.
-void setCost(ParseResults& results, const std::vector<int64_t>& cost);
+// Where the integers of an "Optimization:" line go (results.cost, emptied),
+// or null when nothing needs them: no answer set waits for a cost, or
+// neither --optimal nor --costs asks for costs, so that such a line is
+// passed as any other of the solver's lines, whatever its length.
+ByteBuffer* costLine(ParseResults& results);
+
+// The "Optimization:" line whose integers costLine took has been read to
+// its line end: the answer set that waits gets them as its cost, unless
+// there was none (a line without integers gives no cost).
+void setCost(ParseResults& results);
+
+// A line that is none of the solver's own was read: the answer set before
+// it gets no cost any more.
+void endCostWait(ParseResults& results);
+
+// With --costs, the cost of the answer set that answers the query, or null
+// when it has none.
+const ByteBuffer* answerCost(const ParseResults& results);
 
 // The input has ended (or the parse stopped): settles what still waited for
 // a later line.

@@ -47,9 +47,7 @@ struct Parser {
     bool lastWasStatus = false;
     bool emptyPending = false;
     bool statistics = false;
-    bool afterAnswerSet = false;  // the last line was an answer-set line
     size_t nextAtomLimit = kWholeWords;  // word limit for the first word of the next atom
-    std::vector<int64_t> cost;
 };
 
 Flow advance(Parser& p, QuoteContext context = QuoteContext::inTerm) {
@@ -218,6 +216,7 @@ Flow parseQueryLine(Parser& p) {
     if (p.yychar != QUERY) return kSyntax;
     if (Flow f = expect(p, NEWLINE); f != kGoOn) return f;
     setQuery(p.results, std::move(p.queryAtom));
+    endCostWait(p.results);
     return kGoOn;
 }
 
@@ -226,6 +225,7 @@ Flow parseStatusLine(Parser& p) {
     int keyword = p.yychar;
     if (Flow f = expect(p, NEWLINE); f != kGoOn) return f;
     ParseResults& r = p.results;
+    endCostWait(r);
     switch (keyword) {
         case UNKNOWN: setUnknown(r); break;
         case SAT: r.hassat = true; break;
@@ -236,13 +236,23 @@ Flow parseStatusLine(Parser& p) {
 }
 
 // A line of the solver's own, passed whole once its first token has been
-// read; an "Optimization:" line right after an answer set gives its cost.
-Flow skipLine(Parser& p, bool cost) {
-    p.cost.clear();
-    int token = p.yychar == NEWLINE ? NEWLINE : skipRestOfLine(p.scanner, cost ? &p.cost : nullptr);
+// read.
+Flow skipLine(Parser& p) {
+    int token = p.yychar == NEWLINE ? NEWLINE : skipRestOfLine(p.scanner, nullptr);
     if (token == SCAN_FAILED) return kFatal;
-    if (token != NEWLINE) return kSyntax;  // a last line needs its line end like any other
-    if (cost) setCost(p.results, p.cost);
+    return token == NEWLINE ? kGoOn : kSyntax;  // a last line needs its line end like any other
+}
+
+// An "Optimization:" line, passed as any line of the solver's own; its
+// integers are read only where an answer set waits for its cost and the
+// report needs costs.
+Flow skipCostLine(Parser& p) {
+    ByteBuffer* cost = costLine(p.results);
+    if (!cost) return skipLine(p);
+    int token = skipRestOfLine(p.scanner, cost);
+    if (token == SCAN_FAILED) return kFatal;
+    if (token != NEWLINE) return kSyntax;
+    setCost(p.results);
     return kGoOn;
 }
 
@@ -260,14 +270,9 @@ Flow parseModelLine(Parser& p) {
 Flow parseLine(Parser& p) {
     bool modelLine = p.answerNext;
     p.answerNext = false;
-    bool afterAnswerSet = p.afterAnswerSet;
-    p.afterAnswerSet = false;
     bool lastWasStatus = p.lastWasStatus;
     p.lastWasStatus = false;
-    if (modelLine) {
-        p.afterAnswerSet = true;
-        return parseModelLine(p);
-    }
+    if (modelLine) return parseModelLine(p);
     switch (p.yychar) {
         case UNKNOWN:
         case SAT:
@@ -280,7 +285,7 @@ Flow parseLine(Parser& p) {
         switch (lineKind(p.scanner)) {
             case LineKind::banner:
                 p.fullOutput = true;
-                return skipLine(p, false);
+                return skipLine(p);
             case LineKind::information: {
                 if (p.emptyPending) {  // the empty line began the statistics
                     p.emptyPending = false;
@@ -289,17 +294,16 @@ Flow parseLine(Parser& p) {
                 if (lastWasStatus) p.statistics = true;
                 std::string_view word = p.scanner.wordCut ? std::string_view() : p.scanner.yytext;
                 if (word == "Answer" && p.fullOutput) p.answerNext = true;
-                return skipLine(p, word == "Optimization" && afterAnswerSet);
+                return word == "Optimization" ? skipCostLine(p) : skipLine(p);
             }
             case LineKind::plain: break;
         }
     }
-    if (p.fullOutput || p.statistics) return skipLine(p, false);
+    if (p.fullOutput || p.statistics) return skipLine(p);
     if (p.yychar == NEWLINE && lastWasStatus) {
         p.emptyPending = true;
         return kGoOn;
     }
-    p.afterAnswerSet = true;
     return parseModelLine(p);
 }
 
@@ -332,7 +336,7 @@ void yyerror(std::string& errors, const char* message) {
 // input: line | input line
 int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::string& errors) {
     Parser p{scanner, filter, results, YYEMPTY, TermGrammar{}, {}, ByteBuffer{}, false, false, false, false,
-             false, false, kWholeWords, {}};
+             false, kWholeWords};
     p.grammar.spilled = &p.deepLevels;
     for (bool anyLine = false;; anyLine = true) {
         setWordLimit(scanner, lineWordLimit(p));
@@ -342,7 +346,6 @@ int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::
             p.emptyPending = false;  // an empty answer set after all
             openAnswerSet(results);
             closeAnswerSet(results);
-            p.afterAnswerSet = true;
         }
         if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         Flow f = parseLine(p);

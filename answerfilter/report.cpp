@@ -18,6 +18,12 @@ ByteBuffer makeReport(ParseResults& r) {
             append(out, '.');
         }
         append(out, '\n');
+        // --costs: the cost of the answer set that answered, as the solver wrote it.
+        if (const ByteBuffer* cost = answerCost(r)) {
+            append(out, "Optimization: ");
+            append(out, cost->view());
+            append(out, '\n');
+        }
     }
     if (r.hasunsat) append(out, "INCONSISTENT\n");
     if (r.hasoptim) append(out, "OPTIMUM FOUND\n");

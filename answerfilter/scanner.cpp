@@ -5,6 +5,7 @@
 #include "scanner.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -622,28 +623,34 @@ int peek(Scanner& scanner, size_t offset) {
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
-// The integer fields of a line, read one byte at a time across reads.
+// The integer fields of a line, read one byte at a time across reads, each
+// written as the decimal of its value held within the 64-bit range, one
+// blank between two: the text is never longer than the fields it came from,
+// so a cost of millions of priorities is held in no more than its line.
 struct IntegerFields {
     enum State { kNone, kMinus, kDigits, kOther };
     State state = kNone;
     bool negative = false;
     uint64_t magnitude = 0;  // saturated at 2^63
 
-    void end(std::vector<int64_t>& numbers) {
+    void end(ByteBuffer& numbers) {
         if (state == kDigits) {
             constexpr uint64_t kLimit = uint64_t{1} << 63;
+            int64_t value = 0;
             if (negative) {
-                numbers.push_back(magnitude >= kLimit ? std::numeric_limits<int64_t>::min()
-                                                      : -static_cast<int64_t>(magnitude));
+                value = magnitude >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
             } else {
-                numbers.push_back(magnitude >= kLimit ? std::numeric_limits<int64_t>::max()
-                                                      : static_cast<int64_t>(magnitude));
+                value = magnitude >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
             }
+            char digits[24];
+            auto written = std::to_chars(digits, digits + sizeof digits, value);
+            if (numbers.size > 0) append(numbers, ' ');
+            append(numbers, std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
         }
         state = kNone;
     }
 
-    void add(char c, std::vector<int64_t>& numbers) {
+    void add(char c, ByteBuffer& numbers) {
         if (c == ' ' || c == '\t' || c == ':') {
             end(numbers);
             return;
@@ -685,7 +692,7 @@ LineKind lineKind(Scanner& scanner) {
     return c == ':' ? LineKind::information : LineKind::plain;
 }
 
-int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers) {
+int skipRestOfLine(Scanner& scanner, ByteBuffer* numbers) {
     ScanBuffer& s = *scanner.buffer;
     s.atLineStart = false;
     s.openString = false;  // a line skipped whole whether or not it closes

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "filter_set.h"
 #include "reader.h"
 
@@ -104,10 +105,11 @@ LineKind lineKind(Scanner& scanner);
 // Passes every byte up to the next line end without keeping any of them
 // (a long string left open by a line's first token included),
 // then returns NEWLINE for that line end, or END_OF_INPUT or SCAN_FAILED.
-// When numbers is not null, the integers among the blank-separated fields of
-// the bytes passed are appended to it in order, each held within the 64-bit
-// range.
-int skipRestOfLine(Scanner& scanner, std::vector<int64_t>* numbers);
+// When numbers is not null, the integers among the fields of the bytes
+// passed (cut at blanks, tabs and colons) are appended to it in order, each
+// as the decimal of its value held within the 64-bit range, with one blank
+// before each but the first of the buffer.
+int skipRestOfLine(Scanner& scanner, ByteBuffer* numbers);
 
 struct Listing;
 

@@ -3,7 +3,9 @@
 // set, the next (byte & 63) bytes verbatim; else the next (byte & 15) bytes,
 // each a byte of a few atom names (signs, primes, quotes and '#' included),
 // a comma, or the '/' and digits of an arity, and its bits 4 to 6 the
-// options (see optionsOf). The rest is the solver output.
+// options (see optionsOf). The rest is the solver output; the dictionary and
+// the seeds bring the solver's cost lines, its consequences between a model
+// and its cost, and a model printed twice.
 //
 // Properties: the run is the same for every read block size; it agrees with
 // a plain reference reporter, options included; and without options the
@@ -73,13 +75,16 @@ void checkShape(std::string_view out, const ReferenceRun& ref) {
     }
 }
 
-// Bits 4 and 5: none, --optimal, --last, none; bit 6: --stream.
+// Bits 4 and 5: none, --optimal, --last, --costs; bit 6: --stream. With
+// --optimal or --last, an odd number of filter bytes (bits 0 to 3) adds
+// --costs.
 ReportOptions optionsOf(uint8_t first) {
     ReportOptions options;
     if (first & 0x80) return options;
     unsigned choice = (first >> 4) & 3;
     options.optimal = choice == 1;
     options.last = choice == 2;
+    options.costs = choice == 3 || (choice != 0 && (first & 1) != 0);
     options.stream = (first & 0x40) != 0;
     return options;
 }
@@ -107,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             propertyFailed("the run depends on the block size " + std::to_string(blockSize),
                            describeRun(cut) + "----\n" + describeRun(whole));
     }
-    ReferenceRun ref = referenceReport(input, filterList, {options.optimal, options.last, options.stream});
+    ReferenceRun ref = referenceReport(input, filterList, {options.optimal, options.last, options.stream, options.costs});
     int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
     if (whole.status != status || whole.err != ref.err || whole.out.view() != ref.out)
         propertyFailed("the run differs from the reference",
                        describeRun(whole) + "----\nreference err: " + ref.err + "reference out:\n" + ref.out);
-    if (!options.optimal && !options.last && !options.stream) checkShape(whole.out.view(), ref);
+    if (!options.optimal && !options.last && !options.stream && !options.costs) checkShape(whole.out.view(), ref);
     return 0;
 }

@@ -290,17 +290,21 @@ bool solverLineAhead(const Lexer& l) {
 struct LineState {
     bool full = false;        // the solver's banner was read
     bool answerNext = false;  // the last line was an "Answer:" line of the full output
-    bool afterSet = false;    // the last line was an answer-set line
+    // The answer set read last was read to its line end and has no cost
+    // yet; only the solver's own lines have been read since.
+    bool costWaits = false;
     bool lastWasStatus = false;  // the last line was a status line
     bool emptyPending = false;   // an empty line right after it, not yet judged
     bool statistics = false;     // a solver line after a status line began the statistics
 };
 
 // An answer-set line, entered with its first token; false at a syntax error.
-bool readAnswerSet(Lexer& l, Token first, Results& r) {
+bool readAnswerSet(Lexer& l, Token first, Results& r, LineState& state) {
     r.sets.emplace_back();  // opened before the first token is judged
+    state.costWaits = false;
     if (first == Newline) {
         closeSet(r);
+        state.costWaits = true;
         return true;
     }
     Token t = first;
@@ -312,6 +316,7 @@ bool readAnswerSet(Lexer& l, Token first, Results& r) {
         r.sets.back().push_back(atom);
         if (after == Newline) {
             closeSet(r);
+            state.costWaits = true;
             return true;
         }
         if (after != Word && after != Neg && after != LParen) return false;
@@ -322,15 +327,10 @@ bool readAnswerSet(Lexer& l, Token first, Results& r) {
 // One line, entered with its first token; false at a syntax error.
 bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
     bool model = state.answerNext;
-    bool afterSet = state.afterSet;
     bool lastWasStatus = state.lastWasStatus;
     state.answerNext = false;
-    state.afterSet = false;
     state.lastWasStatus = false;
-    if (model) {
-        state.afterSet = true;
-        return readAnswerSet(l, first, r);
-    }
+    if (model) return readAnswerSet(l, first, r, state);
     Token t = first;
     switch (t) {
         case Unknown:
@@ -338,6 +338,7 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
         case Unsat:
         case Optimum:
             state.lastWasStatus = true;
+            state.costWaits = false;
             if (next(l) != Newline) return false;
             (t == Unknown ? r.unknown : t == Sat ? r.sat : t == Unsat ? r.unsat : r.optimum) = true;
             if (t == Unknown) noteStop(r);
@@ -350,6 +351,7 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             if (!readAtom(l, begin, atom, after) || after != Query || next(l) != Newline) return false;
             r.query = true;
             r.queryAtom = atom;
+            state.costWaits = false;
             noteStop(r);
             return true;
         }
@@ -365,11 +367,17 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
             if (state.emptyPending || lastWasStatus) state.statistics = true;
             state.emptyPending = false;
             if (word == "Answer" && state.full) state.answerNext = true;
-            if (word == "Optimization" && afterSet) {
-                // The cost of the answer set read last, which the line follows.
-                SetEnd& end = r.ends.back();
-                if (!skipRest(l, &end.cost)) return false;
-                end.hasCost = true;
+            if (word == "Optimization" && state.costWaits) {
+                // The cost of the answer set read last, whatever lines of the
+                // solver's own stand between; no integer gives no cost.
+                std::vector<int64_t> cost;
+                if (!skipRest(l, &cost)) return false;
+                if (!cost.empty()) {
+                    SetEnd& end = r.ends.back();
+                    end.hasCost = true;
+                    end.cost = cost;
+                    state.costWaits = false;
+                }
                 return true;
             }
             return skipRest(l, nullptr);
@@ -380,8 +388,7 @@ bool readLine(Lexer& l, Token first, Results& r, LineState& state) {
         state.emptyPending = true;
         return true;
     }
-    state.afterSet = true;
-    return readAnswerSet(l, t, r);
+    return readAnswerSet(l, t, r, state);
 }
 
 // A field of the filter list: a name, and the arity it asks for when the
@@ -455,10 +462,22 @@ std::vector<size_t> chosenSets(Results& r, const ReferenceOptions& options) {
             bool equal = end.hasCost == best.hasCost && (!end.hasCost || end.cost == best.cost);
             if (!better && !equal) continue;
             if (better) chosen.clear();
+            // The solver printing a model of that cost again: listed once.
+            bool repeat = false;
+            for (size_t j : chosen) repeat = repeat || (end.hasCost && r.sets[j] == r.sets[i]);
+            if (repeat) continue;
         }
         chosen.push_back(i);
     }
     return chosen;
+}
+
+// The "Optimization:" line of an answer set with a cost, for --costs.
+std::string costLine(const SetEnd& end) {
+    if (!end.hasCost) return "";
+    std::string line = "Optimization:";
+    for (int64_t value : end.cost) line += ' ' + std::to_string(value);
+    return line + '\n';
 }
 
 std::string listingLine(const std::vector<Atom>& set, const std::vector<Field>& fields) {
@@ -486,7 +505,7 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
             state.emptyPending = false;  // an empty answer set after all
             r.sets.emplace_back();
             closeSet(r);
-            state.afterSet = true;
+            state.costWaits = true;
         }
         if (first == End && anyLine) break;
         if (!readLine(lexer, first, r, state)) {
@@ -500,8 +519,12 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
     std::vector<Field> fields = filterFields(filterList);
     // Under --stream a plain listing writes each line once read, and a later
     // query or UNKNOWN line cannot take it back.
+    r.ends.resize(r.sets.size());
     if (options.stream && !options.optimal && !options.last && r.stopSeen) {
-        for (size_t i = 0; i < r.listedBeforeStop; ++i) run.out += listingLine(r.sets[i], fields);
+        for (size_t i = 0; i < r.listedBeforeStop; ++i) {
+            run.out += listingLine(r.sets[i], fields);
+            if (options.costs) run.out += costLine(r.ends[i]);
+        }
     }
     if (r.unknown) {
         run.out += "UNKNOWN\n";
@@ -509,7 +532,10 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
     }
     std::vector<size_t> chosen = chosenSets(r, options);
     if (!r.query) {
-        for (size_t i : chosen) run.out += listingLine(r.sets[i], fields);
+        for (size_t i : chosen) {
+            run.out += listingLine(r.sets[i], fields);
+            if (options.costs) run.out += costLine(r.ends[i]);
+        }
     }
     if (r.sat && !r.query) run.out += "ANSWER SET FOUND\n";
     bool optimumAnswers = (options.optimal || options.last) && r.optimum;
@@ -522,6 +548,7 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
             }
         }
         run.out += '\n';
+        if (options.costs && !chosen.empty()) run.out += costLine(r.ends[chosen.front()]);
     }
     if (r.unsat) run.out += "INCONSISTENT\n";
     if (r.optimum) run.out += "OPTIMUM FOUND\n";

@@ -20,6 +20,7 @@ struct ReferenceOptions {
     bool optimal = false;
     bool last = false;
     bool stream = false;
+    bool costs = false;  // each reported answer set followed by its "Optimization:" line
 };
 
 // The report of answerfilter with filterList on input.

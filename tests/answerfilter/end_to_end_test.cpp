@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kUsage = "Usage: answerfilter [--optimal | --last] [--stream] FILTERLIST < SOLVER-OUTPUT\n";
+const std::string kUsage = "Usage: answerfilter [--optimal | --last] [--stream] [--costs] FILTERLIST < SOLVER-OUTPUT\n";
 
 enum class Stdin { kText, kClosed, kDirectory, kEndlessZeros, kColouringExample };
 

@@ -450,3 +450,52 @@ TEST(Memory, LongStringsAgreeWithTheReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The child: an answer set whose cost line has priorities levels of "123",
+// through a pipe, the run under the address-space limit. Exits 0 when the
+// report has the expected size, 3 when memory ran out, 4 otherwise.
+[[noreturn]] void runLongCost(const ReportOptions& options, size_t priorities, size_t reportSize, size_t limit) {
+    auto writeInput = [&](int fd) {
+        std::string chunk;
+        for (int i = 0; i < 16384; ++i) chunk += " 123";
+        writeRepeated(fd, "p\nOptimization:", chunk, priorities / 16384, "\nSATISFIABLE\n");
+    };
+    runPipedUnderLimit(writeInput, limit, [&](int fd) {
+        FilterResult result = runAnswerFilter(fdReader(fd, kDefaultBlockSize), "p", options);
+        return result.status == kExitOk && result.out.size == reportSize ? 0 : 4;
+    });
+}
+
+// A cost line of ten million priorities (40 MB) is passed without being
+// held where nothing asks for costs, and held in no more than about twice
+// its size where --optimal compares it or --costs writes it.
+TEST(Memory, LongCostLine) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
+    const size_t priorities = 16384 * 610;
+    const size_t line = 4 * priorities;
+    const size_t plain = std::string_view("p. \nANSWER SET FOUND\n").size();
+    const size_t withCost = plain + std::string_view("Optimization:\n").size() + line;
+    struct Case {
+        const char* name;
+        ReportOptions options;
+        size_t reportSize;
+        size_t held;  // the bytes of the line that may be held
+    };
+    const Case cases[] = {
+        {"no option reads costs", {}, plain, 0},
+        {"--optimal", {.optimal = true}, plain, 2 * line},
+        {"--costs", {.costs = true}, withCost, 2 * line},
+        {"--optimal --costs", {.optimal = true, .costs = true}, withCost, 2 * line},
+    };
+    const size_t constant = 48u << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t limit = addressSpace() + constant + c.held;
+        EXPECT_EQ(childExitStatus([&] { runLongCost(c.options, priorities, c.reportSize, limit); }), 0)
+            << "3: out of memory, 4: wrong report, -1: a crash";
+    }
+}
+
+}  // namespace

@@ -90,6 +90,21 @@ const std::vector<std::string> kSolverLines = {
 
 }  // namespace
 
+namespace {
+
+// The solver's lines after a model when it optimises: none, or its cost,
+// in brave and cautious modes after the consequences.
+std::string costLines(Draw& d) {
+    if (d.chance(30)) return "";
+    std::string lines = d.chance(30) ? "Consequences: [" + std::to_string(d.below(3)) + ";2]\n" : "";
+    if (d.chance(10)) return lines + "Optimization:\n";
+    lines += "Optimization: " + std::to_string(d.below(3));
+    if (d.chance(30)) lines += " " + std::to_string(static_cast<int>(d.below(3)) - 1);
+    return lines + "\n";
+}
+
+}  // namespace
+
 std::string randomSolverOutput(Draw& d, const Shape& shape) {
     bool terms = shape.terms;
     d.names.clear();
@@ -131,6 +146,11 @@ std::string randomSolverOutput(Draw& d, const Shape& shape) {
             line = "Optimization: " + std::to_string(static_cast<int>(d.below(20)) - 10);
         }
         text += line + (d.chance(5) ? "\r\n" : "\n");
+        if (shape.costs && kind < 12) {
+            std::string cost = costLines(d);
+            text += cost;
+            if (d.chance(30)) text += line + "\n" + cost;  // printed again, as with --opt-mode=optN
+        }
     }
     size_t mutations = shape.noisy && d.chance(30) ? 1 + d.below(3) : 0;
     for (size_t m = 0; m < mutations && !text.empty(); ++m) {

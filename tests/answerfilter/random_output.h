@@ -40,6 +40,10 @@ struct Shape {
     // them (brackets, quotes, line ends, keywords); empty: none.
     std::vector<std::string> breakers = {};
     int breakPercent = 20;
+    // After an answer set now and then its cost as the solver prints it in
+    // its modes: behind a "Consequences:" line, without integers, of two
+    // levels, and the same model with the same cost printed again.
+    bool costs = false;
 };
 
 std::string randomSolverOutput(Draw& d, const Shape& shape);

@@ -31,15 +31,15 @@ std::string shown(const std::string& text) {
     return out + "\"";
 }
 
-void compareOn(const Shape& shape, uint32_t seed, int count) {
+void compareOn(const Shape& shape, uint32_t seed, int count, const ReportOptions& options = {}) {
     Draw d(seed);
     int shownFailures = 0;
     for (int i = 0; i < count; ++i) {
         std::string input = randomSolverOutput(d, shape);
         std::string filter = randomFilterList(d, shape.terms);
-        ReferenceRun ref = referenceReport(input, filter);
+        ReferenceRun ref = referenceReport(input, filter, {options.optimal, options.last, options.stream, options.costs});
         for (size_t blockSize : kBlockSizes) {
-            FilterResult run = runAnswerFilter(input, filter, blockSize);
+            FilterResult run = runAnswerFilter(input, filter, blockSize, options);
             int status = ref.err.empty() ? kExitOk : kExitSyntaxError;
             bool same = run.status == status && run.err == ref.err && run.out.view() == ref.out;
             if (same) continue;
@@ -64,6 +64,29 @@ TEST(AnswerfilterReference, ShownTermsAndSolverLines) {
     compareOn(Shape{.maxLines = 40, .maxAtoms = 40, .noisy = false, .shown = true}, 1618033, 300);
 }
 TEST(AnswerfilterReference, OldStyleOutputs) { compareOn(Shape{.terms = false}, 19990101, 1500); }
+
+// Costs where the solver prints them, models printed again, under every
+// option that reads costs.
+TEST(AnswerfilterReference, CostsUnderEveryOption) {
+    struct Options {
+        const char* name;
+        ReportOptions options;
+    };
+    const Options all[] = {
+        {"--optimal", {.optimal = true}},
+        {"--costs", {.costs = true}},
+        {"--optimal --costs", {.optimal = true, .costs = true}},
+        {"--last --costs", {.last = true, .costs = true}},
+        {"--stream --costs", {.stream = true, .costs = true}},
+        {"--optimal --stream --costs", {.optimal = true, .stream = true, .costs = true}},
+    };
+    uint32_t seed = 4242;
+    for (const Options& o : all) {
+        SCOPED_TRACE(o.name);
+        compareOn(Shape{.costs = true}, seed++, 600, o.options);
+        compareOn(Shape{.terms = false, .shown = true, .costs = true}, seed++, 300, o.options);
+    }
+}
 
 // Long lines and many answer sets: the later answer sets go through the
 // program's fast skim, in steps of many bytes at once.

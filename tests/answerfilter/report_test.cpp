@@ -21,12 +21,13 @@ ReportOptions makeOptions(const std::string& letters) {
     options.optimal = letters.find('o') != std::string::npos;
     options.last = letters.find('l') != std::string::npos;
     options.stream = letters.find('s') != std::string::npos;
+    options.costs = letters.find('c') != std::string::npos;
     return options;
 }
 
 struct OptionCase {
     const char* name;
-    std::string options;  // o: --optimal, l: --last, s: --stream
+    std::string options;  // o: --optimal, l: --last, s: --stream, c: --costs
     std::string input;
     std::string filter;
     std::string out;
@@ -82,6 +83,44 @@ const std::vector<OptionCase> kCases = {
      "p(1)\nOptimization: 2\np(2)\nOptimization: 1\nUNKNOWN\n", "p", "UNKNOWN\n"},
     {"stream with optimal", "os", kOptimisation, "p", "p(2). \np(3). \nOPTIMUM FOUND\n"},
     {"stream with last", "ls", "p(1)\np(2)\nSATISFIABLE\n", "p", "p(2). \nANSWER SET FOUND\n"},
+    {"optimal: a model printed again at its cost is listed once", "o",
+     "p(1) q\nOptimization: 2\np(1) q\nOptimization: 2\np(2)\nOptimization: 2\nOPTIMUM FOUND\n", "p",
+     "p(1). \np(2). \nOPTIMUM FOUND\n"},
+    {"optimal: also when another model stands between", "o",
+     "p(1)\nOptimization: 2\np(2)\nOptimization: 2\np(1)\nOptimization: 2\n", "p", "p(1). \np(2). \n"},
+    {"optimal: equal selected atoms of different models stay apart", "o",
+     "p(1) q\nOptimization: 2\np(1) r\nOptimization: 2\n", "p", "p(1). \np(1). \n"},
+    {"optimal: a model dropped by a better cost is no repeat", "o",
+     "p(1)\nOptimization: 2\np(2)\nOptimization: 1\np(1)\nOptimization: 1\n", "p", "p(2). \np(1). \n"},
+    {"optimal: models without a cost are never repeats", "o", "p(1)\np(1)\nSATISFIABLE\n", "p",
+     "p(1). \np(1). \nANSWER SET FOUND\n"},
+    {"optimal: a cost after the solver's other lines", "o",
+     "a\nConsequences: [1;1]\nOptimization: 1\nb\nOptimization: 2\nSATISFIABLE\n", "a,b", "a. \nANSWER SET FOUND\n"},
+    {"optimal: a cost line without integers gives no cost", "o", "p(1)\nOptimization:\np(2)\nOptimization: 5\n",
+     "p", "p(2). \n"},
+    {"optimal: so a cost line after it still does", "o",
+     "p(1)\nOptimization: x\nOptimization: 1\np(2)\nOptimization: 5\n", "p", "p(1). \n"},
+    {"optimal: a query line ends the wait for a cost", "o",
+     "p(1)\n? p(1) ?\nOptimization: 1\np(2)\nOptimization: 5\nOPTIMUM FOUND\n", "p", "\nOPTIMUM FOUND\n"},
+    {"costs: each listed model with its cost line", "c",
+     "p(1)\nOptimization: 5 1\np(2)\np(3)\nConsequences: [0;1]\nOptimization: -2\nSATISFIABLE\n", "p",
+     "p(1). \nOptimization: 5 1\np(2). \np(3). \nOptimization: -2\nANSWER SET FOUND\n"},
+    {"costs: the integers as held", "c", "p\nOptimization: 99999999999999999999 -007 x 3: -0\n", "p",
+     "p. \nOptimization: 9223372036854775807 -7 3 0\n"},
+    {"costs with optimal", "oc", kOptimisation, "p",
+     "p(2). \nOptimization: 3 9\np(3). \nOptimization: 3 9\nOPTIMUM FOUND\n"},
+    {"costs with last", "lc", "p(1)\nOptimization: 2\np(2)\nOptimization: 1\n", "p", "p(2). \nOptimization: 1\n"},
+    {"costs with last: a last model without a cost", "lc", "p(1)\nOptimization: 2\np(2)\n", "p", "p(2). \n"},
+    {"costs: the query's answer set", "c", "? p(1) ?\np(1)\nOptimization: 4\np(2)\nOptimization: 3\nSATISFIABLE\n",
+     "p", "p(1).\nOptimization: 4\n"},
+    {"costs: the query's answer set under optimal", "oc",
+     "? p(2) ?\np(1)\nOptimization: 5\np(2) p(9)\nOptimization: 3\nOPTIMUM FOUND\n", "p",
+     "p(2).\nOptimization: 3\nOPTIMUM FOUND\n"},
+    {"costs: the query's answer set under last", "lc", "? q ?\np(1)\nOptimization: 5\np(2)\nOptimization: 3\nOPTIMUM FOUND\n",
+     "p", "\nOptimization: 3\nOPTIMUM FOUND\n"},
+    {"costs: no answer set, no cost line", "c", "? q ?\nSATISFIABLE\n", "p", "\n"},
+    {"costs with stream", "sc", "p(1)\nOptimization: 2\n\nOptimization: 1\nUNKNOWN\n", "p",
+     "p(1). \nOptimization: 2\n\nOptimization: 1\nUNKNOWN\n"},
 };
 
 TEST(ReportOptions, ChosenAnswerSetsAtEveryBlockSize) {
@@ -95,7 +134,7 @@ TEST(ReportOptions, ChosenAnswerSetsAtEveryBlockSize) {
             EXPECT_EQ(result.status, c.err.empty() ? kExitOk : kExitSyntaxError);
         }
         // The reference reporter reads the same rules.
-        ReferenceRun ref = referenceReport(c.input, c.filter, {options.optimal, options.last, options.stream});
+        ReferenceRun ref = referenceReport(c.input, c.filter, {options.optimal, options.last, options.stream, options.costs});
         EXPECT_EQ(ref.out, c.out) << c.name;
     }
 }
@@ -113,16 +152,22 @@ TEST(ReportOptions, ParseEventsDecideWhatCounts) {
         if (listingWanted(r)) addAtom(r.listing, atom);
         if (closed) closeAnswerSet(r);
     };
+    auto setCost = [](ParseResults& r, const char* integers) {
+        if (ByteBuffer* cost = costLine(r)) {
+            append(*cost, integers);
+            ::setCost(r);
+        }
+    };
     {
         ParseResults r;
         r.options.optimal = true;
         model(r, "p(1)", true);
-        setCost(r, {5, 0});
+        setCost(r, "5 0");
         model(r, "p(2)", true);
-        setCost(r, {3, 7});
+        setCost(r, "3 7");
         model(r, "p(3)", true);  // no cost: loses
         model(r, "p(4)", true);
-        setCost(r, {3, 7});
+        setCost(r, "3 7");
         model(r, "p(5)", false);  // cut: never counts
         endResults(r);
         r.hasoptim = true;
@@ -153,9 +198,10 @@ TEST(ReportOptions, AgreeWithTheReference) {
     const std::vector<std::string> lines = {
         "p(1) q", "p(2)", "", "q(a,b) p(3)", "p(1) p(2) q", "SATISFIABLE", "OPTIMUM FOUND", "UNSATISFIABLE",
         "? p(2) ?", "? q ?", "Optimization: 3", "Optimization: -2 7", "Optimization: 3 0", "Optimization: 1",
+        "Optimization:", "Consequences: [1;2]", "Answer: 2",
     };
     const std::vector<std::string> rare = {"UNKNOWN", "p(", "p(1) q(a,", "x y"};
-    const std::vector<std::string> optionSets = {"", "o", "l", "s", "os", "ls"};
+    const std::vector<std::string> optionSets = {"", "o", "l", "s", "os", "ls", "c", "oc", "lc", "sc", "osc"};
     int failures = 0;
     for (int i = 0; i < 400 && failures < 5; ++i) {
         std::string input;
@@ -167,7 +213,7 @@ TEST(ReportOptions, AgreeWithTheReference) {
         std::string filter = pick({"p", "q", "p,q", "p/1"});
         for (const std::string& letters : optionSets) {
             ReportOptions options = makeOptions(letters);
-            ReferenceRun ref = referenceReport(input, filter, {options.optimal, options.last, options.stream});
+            ReferenceRun ref = referenceReport(input, filter, {options.optimal, options.last, options.stream, options.costs});
             for (size_t blockSize : {size_t{1}, size_t{7}, kDefaultBlockSize}) {
                 FilterResult run = runAnswerFilter(input, filter, blockSize, options);
                 if (run.out.view() == ref.out && run.err == ref.err) continue;

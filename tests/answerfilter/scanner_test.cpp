@@ -17,6 +17,13 @@
 
 namespace {
 
+// The integers as skipRestOfLine writes them: decimals, one blank between two.
+std::string joined(const std::vector<int64_t>& numbers) {
+    std::string text;
+    for (int64_t n : numbers) text += (text.empty() ? "" : " ") + std::to_string(n);
+    return text;
+}
+
 struct ScanCase {
     const char* name;
     std::string input;
@@ -230,9 +237,9 @@ TEST(Scanner, SolverLines) {
             std::string word(scanner.yytext);
             EXPECT_EQ(lineKind(scanner), c.kind);
             EXPECT_EQ(scanner.yytext, word);  // still valid after reading ahead
-            std::vector<int64_t> numbers;
+            ByteBuffer numbers;
             EXPECT_EQ(skipRestOfLine(scanner, &numbers), c.skipped);
-            EXPECT_EQ(numbers, c.numbers);
+            EXPECT_EQ(numbers.view(), joined(c.numbers));
             std::string next;
             for (int code; (code = yylex(scanner)) != END_OF_INPUT;) {
                 if (!next.empty()) next += ' ';
@@ -250,9 +257,9 @@ TEST(Scanner, SkippedLineIsNotBuffered) {
     Scanner scanner = makeScanner(memoryReader(input, block));
     ASSERT_EQ(yylex(scanner), WORD);
     ASSERT_EQ(lineKind(scanner), LineKind::information);
-    std::vector<int64_t> numbers;
+    ByteBuffer numbers;
     EXPECT_EQ(skipRestOfLine(scanner, &numbers), NEWLINE);
-    EXPECT_EQ(numbers, (std::vector<int64_t>{std::numeric_limits<int64_t>::max(), 3}));
+    EXPECT_EQ(numbers.view(), joined({std::numeric_limits<int64_t>::max(), 3}));
     EXPECT_LE(bufferCapacity(scanner), 2 * (block + 1));
     ASSERT_EQ(yylex(scanner), WORD);
     EXPECT_EQ(scanner.yytext, "x");

@@ -119,6 +119,25 @@ TEST(Stream, LinesReachTheReaderWhileTheWriterPauses) {
     }
 }
 
+// With --costs a model's cost line follows its line as soon as the solver
+// has printed it, also when the line went out before the cost came.
+TEST(Stream, CostLinesReachTheReaderWhileTheWriterPauses) {
+    Child child = start({"--stream", "--costs", "p"});
+    writeAllOf(child.in, "p(1) q\n");
+    std::string early = readAtLeast(child.out, 7);
+    EXPECT_EQ(early, "p(1). \n");
+    writeAllOf(child.in, "Consequences: [1;2]\nOptimization: 4 -1\n");
+    std::string cost = readAtLeast(child.out, 19);
+    EXPECT_EQ(cost, "Optimization: 4 -1\n");
+    writeAllOf(child.in, "p(2)\nOptimization: 3\nOPTIMUM FOUND\n");
+    close(child.in);
+    child.in = -1;
+    std::string rest = readAtLeast(child.out, 1 << 20);
+    EXPECT_EQ(early + cost + rest, "p(1). \nOptimization: 4 -1\np(2). \nOptimization: 3\nOPTIMUM FOUND\n");
+    EXPECT_EQ(waitEnd(child), 0);
+    closeAll(child);
+}
+
 // A report far larger than a pipe's buffer, to a reader that never reads:
 // SIGTERM (or SIGHUP) must end the blocked write, as timeout(1) expects.
 TEST(Stream, AStopEndsAWriteToAFullPipe) {

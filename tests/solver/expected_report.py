@@ -2,7 +2,7 @@
 """The report answerfilter should write for a solver's output, worked out
 from the reporter's rules on their own, for the solver pipeline tests.
 
-    expected_report.py [--optimal] [--last] [--stream] FILTERLIST < SOLVER-OUTPUT
+    expected_report.py [--optimal] [--last] [--stream] [--costs] FILTERLIST < SOLVER-OUTPUT
         writes the expected report to standard output and, when the input
         breaks the line rules, "syntax error" to standard error; exits with
         the status answerfilter should exit with (0, or 1 after a syntax
@@ -252,14 +252,15 @@ def read_output(data):
         return out
     full = False        # a banner was read: the solver's full output
     model_next = False  # the line before was the header of a model
-    after_set = False   # the line before was an answer set's
+    # the answer set read last has no cost yet, and only the solver's own
+    # lines stand after it
+    cost_waits = False
     after_status = False  # the line before was a status line
     empty_pending = False  # an empty line right after a status line, not yet judged
     statistics = False  # a solver's line after a status line began the statistics
     try:
         for line, at_start, has_end in split_lines(data):
             is_model, model_next = model_next, False
-            was_set, after_set = after_set, False
             was_status, after_status = after_status, False
             info = INFO_LINE.match(line)
             was_pending, empty_pending = empty_pending, False
@@ -267,16 +268,20 @@ def read_output(data):
                 # no solver's line follows: the empty line was an empty answer set
                 out.sets.append([])
                 out.costs.append(None)
-                was_set = True
+                cost_waits = True
             if is_model:
-                after_set = True
+                cost_waits = False
                 read_line(out, line, at_start, has_end)
+                cost_waits = True
                 continue
             if info:
                 if was_status or was_pending:
                     statistics = True
-                if info.group(1) == b"Optimization" and was_set:
-                    out.costs[-1] = tuple(int(n) for n in COST.findall(line[info.end():]))
+                if info.group(1) == b"Optimization" and cost_waits and has_end:
+                    cost = tuple(int(n) for n in COST.findall(line[info.end():]))
+                    if cost:  # a line without integers gives no cost
+                        out.costs[-1] = cost
+                        cost_waits = False
                 if full and ANSWER_LINE.match(line):
                     model_next = True
                 if not has_end:
@@ -293,6 +298,7 @@ def read_output(data):
                 # whole, never parsed
                 if first in ("status", "?"):
                     after_status = first == "status"
+                    cost_waits = False
                     read_line(out, line, at_start, has_end)
                 elif not has_end:
                     raise SyntaxError_()
@@ -301,8 +307,9 @@ def read_output(data):
                 empty_pending = True
                 continue
             after_status = first == "status"
-            after_set = first not in ("status", "?")
+            cost_waits = False
             read_line(out, line, at_start, has_end)
+            cost_waits = first not in ("status", "?")
         if empty_pending:
             out.sets.append([])
             out.costs.append(None)
@@ -333,19 +340,33 @@ def is_selected(fields, name, arity):
 
 
 def counting(out, optimal, last):
-    """The indices of the answer sets that the options let count."""
+    """The indices of the answer sets that the options let count. With
+    --optimal, a model with a cost that repeats an earlier one of the least
+    cost atom for atom is the solver printing it again: it counts once."""
     indices = list(range(len(out.sets)))
     if optimal:
         costs = [c for c in out.costs if c is not None]
         if costs:
             least = min(costs)
             indices = [i for i in indices if out.costs[i] == least]
+            once = []
+            for i in indices:
+                if not any(out.sets[j] == out.sets[i] for j in once):
+                    once.append(i)
+            indices = once
     if last:
         indices = indices[-1:]
     return indices
 
 
-def report(data, filter_list, optimal=False, last=False, stream=False):
+def cost_line(cost):
+    """The line --costs writes after an answer set with a cost."""
+    if cost is None:
+        return b""
+    return b"Optimization: " + b" ".join(str(c).encode() for c in cost) + b"\n"
+
+
+def report(data, filter_list, optimal=False, last=False, stream=False, costs=False):
     """(report bytes, syntax error?) for a solver's output."""
     out = read_output(data)
     flags = out.flags
@@ -356,6 +377,8 @@ def report(data, filter_list, optimal=False, last=False, stream=False):
         for i in chosen:
             listed.append(b"".join(printed + b". " for printed, name, arity in out.sets[i]
                                    if is_selected(fields, name, arity)) + b"\n")
+            if costs:
+                listed.append(cost_line(out.costs[i]))
     if "unknown" in flags:
         # a streamed listing has already written its lines
         streamed = stream and out.query is None and not optimal and not last
@@ -366,6 +389,8 @@ def report(data, filter_list, optimal=False, last=False, stream=False):
             first = out.sets[chosen[0]] if chosen else []
             printed = out.query[0]
             result.append((printed + b"." if any(a[0] == printed for a in first) else b"") + b"\n")
+            if costs and chosen:
+                result.append(cost_line(out.costs[chosen[0]]))
     elif "sat" in flags:
         result.append(b"ANSWER SET FOUND\n")
     if "unsat" in flags:
@@ -416,15 +441,16 @@ def main():
         for line in data.split(b"\n")[:-1] if data.endswith(b"\n") else data.split(b"\n"):
             sys.stdout.buffer.write(b" ".join(sorted(split_blanks(line))) + b"\n")
         return 0
-    options = {b"--optimal": False, b"--last": False, b"--stream": False}
+    options = {b"--optimal": False, b"--last": False, b"--stream": False, b"--costs": False}
     while args and args[0] in options:
         options[args.pop(0)] = True
     if len(args) != 1:
-        sys.stderr.write("usage: expected_report.py [--optimal] [--last] [--stream] "
+        sys.stderr.write("usage: expected_report.py [--optimal] [--last] [--stream] [--costs] "
                          "FILTERLIST < SOLVER-OUTPUT\n")
         return 2
     text, error = report(data, args[0], optimal=options[b"--optimal"],
-                         last=options[b"--last"], stream=options[b"--stream"])
+                         last=options[b"--last"], stream=options[b"--stream"],
+                         costs=options[b"--costs"])
     sys.stdout.buffer.write(text)
     if error:
         sys.stderr.write("syntax error\n")

@@ -324,20 +324,39 @@ model_lines() {
     head -n -1 "$1" | "$python" "$reference" --sorted | LC_ALL=C sort -u
 }
 
+# all_model_lines FILE: every model line of a report, sorted as model_lines
+# sorts them, repeats kept.
+all_model_lines() {
+    head -n -1 "$1" | "$python" "$reference" --sorted | LC_ALL=C sort
+}
+
+# optimal_count SOLVER FILE: the optima that the solver counts when it
+# enumerates them (its statistics' "Optimal :").
+optimal_count() {
+    solve "$1" "$2" 0 --opt-mode=optN --stats
+    sed -n 's/^ *Optimal *: *\([0-9]*\).*/\1/p' "$work/solver.out"
+}
+
 # --optimal by hand. sessions.lp improves from the costs 2 2 to 1 4 to 0 6:
 # the least cost is the one least at the first priority, not the least sum
 # or the least last number. With --opt-mode=optN the three picks of equal
 # least cost are all listed; with --opt-mode=opt the one optimum found.
 case_optimal_by_hand() {
     need gringo clasp clingo python3
-    local solver verbosity optimal
+    local solver verbosity optimal count
     optimal=$(printf 'pick(4). pick(5). \npick(4). pick(7). \npick(5). pick(7). \n' |
         "$python" "$reference" --sorted)$'\n'
     for solver in clasp clingo; do
         for verbosity in -V0 --stats; do
+            count=$(optimal_count "$solver" asp/sessions.lp)
             solve "$solver" asp/sessions.lp 0 "$verbosity" --opt-mode=optN
             report --optimal pick
             same "$solver $verbosity optN: the optimal picks" "$optimal" <(model_lines "$work/out")
+            # each optimum once, though the solver prints the model that
+            # ended its search again: as many lines as it counts optima
+            same "$solver $verbosity optN: each optimum once" "$optimal" <(all_model_lines "$work/out")
+            [ "$(head -n -1 "$work/out" | wc -l)" -eq "$count" ] ||
+                fail "$solver $verbosity optN: not as many optima as the solver counts"
             same "$solver $verbosity optN: the status line" $'OPTIMUM FOUND\n' <(tail -n 1 "$work/out")
             # the query is answered from the first of the optimal models
             local atom

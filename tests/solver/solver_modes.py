@@ -68,6 +68,25 @@ def witnesses(tool, program, options):
     return models, doc["Result"]
 
 
+def optimal_count(tool, program, options):
+    """The solver's own count of the optimal models it enumerated (its
+    JSON "Optimal"), or None where it gives none."""
+    doc = json.loads(solve(tool, program, options + ["--outf=2"]))
+    return doc.get("Models", {}).get("Optimal")
+
+
+def check_optimum_count(label, program, text, expected):
+    """With --opt-mode=optN, --optimal lists each optimal model once: as
+    many lines as the solver counts optima, the repeat of the model that
+    ended its search included once."""
+    run = answerfilter(program, ["--optimal", "x"], text)
+    lines = run.stdout.split(b"\n")[:-1]
+    listed = len([line for line in lines if line == b""])
+    if listed != expected:
+        failures.append(f"{label} | answerfilter --optimal x: {listed} optima listed, "
+                        f"the solver counts {expected}\n  report: {run.stdout!r}")
+
+
 def normal(line):
     """A report line with its atoms sorted: the order of the atoms of one
     model is the solver's own business. Every atom of a report line is
@@ -79,10 +98,13 @@ def normal(line):
 
 def counting_models(models, af_options):
     """The JSON models that count: those of the least cost (compared
-    priority by priority) with --optimal, the last with --last."""
+    priority by priority) with --optimal, each once (the solver's Models
+    count the model it prints again when it enumerates the optima), the last
+    with --last."""
     if "--optimal" in af_options and any(c is not None for _, c in models):
         least = min(c for _, c in models if c is not None)
         models = [m for m in models if m[1] == least]
+        models = [m for i, m in enumerate(models) if m not in models[:i]]
     if "--last" in af_options:
         models = models[-1:]
     return models
@@ -94,10 +116,12 @@ def from_json(models, result, filter_list, af_options):
     fields = ref.filter_fields(filter_list.encode())
     models = counting_models(models, af_options)
     lines = []
-    for values, _ in models:
+    for values, costs in models:
         atoms = [v.encode() for v in values]
         lines.append(normal(b"".join(a + b". " for a in atoms
                                      if ref.is_selected(fields, *ref.term_name(a)))))
+        if "--costs" in af_options and costs is not None:
+            lines.append(ref.cost_line(tuple(costs)).rstrip(b"\n"))
     if result == "UNKNOWN":
         return [b"UNKNOWN"]
     return lines + [STATUS_LINES[result].encode()]
@@ -115,7 +139,8 @@ def check_reference(label, program, text, af_options, filter_list, query=None):
     expected, error = ref.report(data, filter_list.encode(),
                                  optimal="--optimal" in af_options,
                                  last="--last" in af_options,
-                                 stream="--stream" in af_options)
+                                 stream="--stream" in af_options,
+                                 costs="--costs" in af_options)
     what = f"{label} | answerfilter {' '.join(af_options + [repr(filter_list)])}"
     if query is not None:
         what += f" with the query line '? {query.decode()} ?'"
@@ -171,6 +196,10 @@ def matrix(tool, program, examples, runs, af_option_sets, models_comparable):
                     check_queries(label, program, text, af_options, filters[0])
                     if how == "ordered":
                         check_json_query(label, program, text, models, result, af_options)
+                if "--opt-mode=optN" in options and "-t" not in options:
+                    count = optimal_count(tool, path, options)
+                    if count is not None:
+                        check_optimum_count(label, program, text, count)
                 # on complete input a streamed report is the same bytes
                 plain = answerfilter(program, [filters[0]], text)
                 streamed = answerfilter(program, ["--stream", filters[0]], text)
@@ -201,8 +230,11 @@ def check_json_query(label, program, text, models, result, af_options):
     atom = chosen[0][0][-1].encode()
     run = answerfilter(program, af_options + ["x"], b"? " + atom + b" ?\n" + text)
     expected = atom + b".\n"
+    if "--costs" in af_options and chosen[0][1] is not None:
+        expected += ref.cost_line(tuple(chosen[0][1]))
     if result == "OPTIMUM FOUND":
-        expected = (expected + b"OPTIMUM FOUND\n") if af_options else b"OPTIMUM FOUND\n"
+        choosing = "--optimal" in af_options or "--last" in af_options
+        expected = (expected + b"OPTIMUM FOUND\n") if choosing else b"OPTIMUM FOUND\n"
     if run.stdout != expected:
         failures.append(f"{label} | answerfilter {' '.join(af_options)} x with the query line "
                         f"'? {atom.decode()} ?': the first model that counts holds it\n"
@@ -246,7 +278,8 @@ def run_optimise(tool, program, examples):
             return "unordered"
         return None
 
-    matrix(tool, program, examples, runs, [[], ["--optimal"], ["--last"]], comparable)
+    matrix(tool, program, examples, runs,
+           [[], ["--optimal"], ["--last"], ["--costs"], ["--optimal", "--costs"]], comparable)
 
 
 def run_reason(tool, program, examples):
@@ -255,9 +288,14 @@ def run_reason(tool, program, examples):
     modes = [["--enum-mode=brave"], ["--enum-mode=cautious"]]
     extras = [[], ["--project"], ["-t", "2"], ["--stats"], ["--quiet=1"]]
     option_sets = [m + e for m in modes for e in extras]
+    # with optimisation the solver prints its consequences between a model
+    # and its cost
+    optimising = [m + o + e for m in modes for o in (["--opt-mode=opt"], ["--opt-mode=optN"])
+                  for e in ([], ["--stats"])]
     runs = [
         ("asp/team.lp", ["team"], option_sets),
         ("asp/pairs.lp", ['sel,/2,/1,/0,-2,7,"a b",q,f/2'], option_sets),
+        ("asp/sessions.lp", ["pick"], optimising),
     ]
 
     def comparable(options, af_options):
@@ -265,7 +303,8 @@ def run_reason(tool, program, examples):
             return "ordered"
         return "ordered" if af_options == ["--last"] else None
 
-    matrix(tool, program, examples, runs, [[], ["--last"]], comparable)
+    matrix(tool, program, examples, runs,
+           [[], ["--last"], ["--optimal"], ["--optimal", "--costs"], ["--last", "--costs"]], comparable)
 
 
 def main():
