@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "byte_class.h"
+#include "directive_skipper.h"
 #include "page_array.h"
 #include "scanner_state.h"
 
@@ -45,7 +46,7 @@ constexpr std::array<bool, 256> kStatementStart = [] {
     return table;
 }();
 constexpr std::array<bool, 256> kInitialStart = startsIn(
-    {kLower, kMinus, kQuote, kHash, kPercent, kZero, kDot, kColon, kSemicolon, kBar, kBrace});
+    {kLower, kMinus, kQuote, kHash, kPercent, kZero, kDot, kColon, kSemicolon, kBar, kBrace, kOpen, kClose});
 constexpr std::array<bool, 256> kArgsStart = startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote,
                                                        kHash, kOpen, kClose, kZero, kSemicolon, kPercent});
 
@@ -233,6 +234,31 @@ void skipComment(Scanner& s) {
     }
 }
 
+// The atom beginning at begin (from mark) is open at the end of the input:
+// where it began and how much went with it, for the warning, the bytes cut
+// out of it included.
+void noteOpenAtom(Scanner& s, size_t begin) {
+    const char* bytes = s.buffer.data();
+    size_t at = s.mark + begin;
+    s.summary.openAtom = true;
+    s.summary.openAtomLine = s.linesBefore - s.cutLines + countLineEnds(bytes, at) + 1;
+    s.summary.openAtomBytes = s.end - at + s.cutBytes;
+}
+
+// The line ends before buffer offset at are counted from where the last
+// call counted to, while the buffer holds the same bytes: the lines of many
+// directives in one block cost one pass over it.
+uint64_t lineOf(Scanner& s, size_t at) {
+    if (s.countedBase != s.base || s.countedTo > at) {
+        s.countedBase = s.base;
+        s.countedTo = 0;
+        s.countedLines = s.linesBefore;
+    }
+    s.countedLines += countLineEnds(s.buffer.data() + s.countedTo, at - s.countedTo);
+    s.countedTo = at;
+    return s.countedLines + 1;
+}
+
 namespace {
 
 // Blanks, line ends and comments, as between an atom's name and its "(".
@@ -364,6 +390,7 @@ void endStatement(Scanner& s, RelationStore& store) {
     s.args.clear();
     s.longArgs.clear();
     s.begun = s.rule = s.weak = s.compound = false;
+    s.depth = 0;
 }
 
 // An atom name at pos in a statement that is no rule (yet), right after
@@ -381,17 +408,6 @@ void endBesideAtom(Scanner& s, RelationStore& store) {
     endStatement(s, store);
     s.begun = true;
     s.mark = start;
-}
-
-// The atom beginning at begin (from mark) is open at the end of the input:
-// where it began and how much went with it, for the warning, the bytes cut
-// out of it included.
-void noteOpenAtom(Scanner& s, size_t begin) {
-    const char* bytes = s.buffer.data();
-    size_t at = s.mark + begin;
-    s.summary.openAtom = true;
-    s.summary.openAtomLine = s.linesBefore - s.cutLines + countLineEnds(bytes, at) + 1;
-    s.summary.openAtomBytes = s.end - at + s.cutBytes;
 }
 
 // An atom of this many arguments asks the store whether they are read at
@@ -573,28 +589,12 @@ size_t aggregateLength(Scanner& s) {
     return 0;
 }
 
-// The weight of a weak constraint, "[w@p,t]" after its full stop, belongs to
-// it: when blanks and line ends lead to a '[', pos moves behind its ']'.
-void skipWeight(Scanner& s) {
-    size_t k = 0;
-    for (int c = peek(s, 0); c >= 0 && isGapByte(static_cast<char>(c)); c = peek(s, ++k)) {
-    }
-    if (peek(s, k) != '[') return;
-    s.pos += k + 1;
-    for (int c = peek(s, 0); c >= 0; c = peek(s, 0)) {
-        if (c == ']') {
-            ++s.pos;
-            return;
-        }
-        if (c != '"' || !scanString(s)) ++s.pos;
-    }
-}
-
-// A '#' that begins a directive, outside a rule: skipped to its line end.
-// In a rule, and as an aggregate's name, it is part of the statement.
+// A '#' that begins a directive, outside a rule: skipped to its full stop,
+// or to its line end when it is none that the grounder knows. In a rule,
+// and as an aggregate's name, it is part of the statement.
 bool skipDirective(Scanner& s) {
     if (s.rule || aggregateLength(s) > 0) return false;
-    skipLine(s);
+    if (!skipDirectiveStatement(s)) skipLine(s);
     return true;
 }
 
@@ -625,10 +625,15 @@ void scanRuleHash(Scanner& s) {
 }
 
 // A '.' inside a statement: a range's "..", or the full stop that ends it
-// (with the weight of a weak constraint behind it).
+// (with the weight of a weak constraint behind it), unless it stands in
+// parentheses of a rule.
 void scanDots(Scanner& s, RelationStore& store) {
     if (peek(s, 1) == '.') {
         s.pos += 2;
+        return;
+    }
+    if (s.depth > 0) {
+        ++s.pos;  // in a rule's parentheses: ends nothing
         return;
     }
     ++s.pos;
@@ -653,7 +658,8 @@ bool scanStatementAtom(Scanner& s, RelationStore& store) {
     scanAtom(s);
     // The full stop right behind a fact's ")", as in most files, ends the
     // statement here; any other byte goes round the loop.
-    if (s.pos + 1 < s.end && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak) {
+    if (s.pos + 1 < s.end && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak &&
+        s.depth == 0) {
         ++s.pos;
         endStatement(s, store);
     }
@@ -675,6 +681,8 @@ void scanStatementToken(Scanner& s, ByteClass k, RelationStore& store) {
         case kQuote: if (!scanString(s)) ++s.pos; break;
         case kMinus:
         case kLower: if (!scanStatementAtom(s, store)) ++s.pos; break;
+        case kOpen: s.depth += s.rule, ++s.pos; break;
+        case kClose: s.depth -= s.depth > 0, ++s.pos; break;
         default: ++s.pos; break;  // a byte of no meaning, a zero byte of the input too
     }
 }

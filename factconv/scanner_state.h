@@ -51,6 +51,7 @@ struct Scanner {
     bool rule = false;  // it holds a mark of something that is not a fact
     bool weak = false;  // it holds ":~", whose weight follows the full stop
     bool compound = false;  // one of its atoms has a nested term or tuple
+    size_t depth = 0;       // the parentheses of a rule open at pos, where no atom opened them
     std::vector<StatementAtom> atoms;
     // The argument texts of the statement's atoms, in the buffer: they move
     // with its bytes (rebaseArgs). Views rather than offsets, so that an
@@ -78,6 +79,11 @@ struct Scanner {
     size_t deadFrom = 0;
     uint64_t cutBytes = 0;
     uint64_t cutLines = 0;
+    // Where lineOf counted the line ends up to: a buffer offset, the lines
+    // before it, and the base they hold for.
+    size_t countedTo = 0;
+    uint64_t countedLines = 0;
+    uint64_t countedBase = UINT64_MAX;
     RelationStore* store = nullptr;
     ScanSummary summary;
 };
@@ -93,5 +99,10 @@ bool scanString(Scanner& s);
 void skipComment(Scanner& s);
 // Moves pos to the end of the bytes read and reads on; false at the end.
 bool skipBlock(Scanner& s);
+// The atom or directive beginning at begin (from mark) is open at the end
+// of the input: notes where it began and its bytes, for the warning.
+void noteOpenAtom(Scanner& s, size_t begin);
+// The line, from 1, of the byte at buffer offset at.
+uint64_t lineOf(Scanner& s, size_t at);
 // The line ends among size bytes.
 uint64_t countLineEnds(const char* bytes, size_t size);

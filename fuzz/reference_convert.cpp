@@ -26,7 +26,9 @@ struct Store {
     std::string firstCompound;  // the first of them as written
     size_t rules = 0;           // statements dropped for not being facts
     std::string firstRule;      // the first of them as written
-    bool open = false;          // an atom was open at the end
+    bool open = false;          // an atom or directive was open at the end
+    size_t includes = 0;        // "#include" directives, never followed
+    std::string firstInclude;   // the first of them as written
     size_t openLine = 0, openBytes = 0;
 };
 
@@ -42,6 +44,7 @@ struct Atom {
 struct Statement {
     size_t start = 0;
     bool rule = false, weak = false;
+    int depth = 0;  // parentheses of a rule opened outside any atom
     std::vector<Atom> atoms;
 };
 
@@ -184,11 +187,82 @@ size_t weightEnd(std::string_view in, size_t at) {
     if (i >= in.size() || in[i] != '[') return at;
     for (++i; i < in.size(); ++i) {
         if (in[i] == ']') return i + 1;
+        if (in[i] == '.' && i + 1 < in.size() && in[i + 1] == '.') {
+            ++i;
+            continue;
+        }
+        if (in[i] == '.') return i + 1;  // a weight without its ']' ends at the full stop
         if (in[i] == '"') {
             if (auto end = stringEnd(in, i)) i = *end - 1;
         }
     }
     return i;
+}
+
+// Behind the full stop after `at`: a '.' that is not part of "..", outside
+// strings, comments and parentheses; npos when the input ends first.
+size_t fullStopEnd(std::string_view in, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i < in.size();) {
+        char c = in[i];
+        if (c == '"') {
+            i = stringEnd(in, i).value_or(i + 1);
+            continue;
+        }
+        if (c == '%') {
+            i = commentEnd(in, i);
+            continue;
+        }
+        if (c == '.' && i + 1 < in.size() && in[i + 1] == '.') {
+            i += 2;
+            continue;
+        }
+        if (c == '.' && depth == 0) return i + 1;
+        if (c == '(') ++depth;
+        if (c == ')' && depth > 0) --depth;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// The name of the directive at `at` (its '#') when it is one that runs to a
+// full stop, else "".
+std::string_view directiveAt(std::string_view in, size_t at) {
+    size_t end = at + 1;
+    while (end < in.size() && (isNameByte(in[end]) || in[end] == '\'')) ++end;
+    std::string_view name = in.substr(at + 1, end - at - 1);
+    for (std::string_view known : {"const", "show", "minimize", "maximize", "heuristic", "external", "program",
+                                   "include", "defined", "project", "edge", "script"}) {
+        if (name == known) return name;
+    }
+    return "";
+}
+
+// Behind the directive at `at`: "#script" to the "#end" of its code, then to
+// the full stop, and "#heuristic" with the weight behind it. An open one is
+// dropped as an open atom is. An "#include" is counted.
+size_t directiveEnd(std::string_view in, size_t at, std::string_view name, Store& st) {
+    size_t from = at + 1 + name.size();
+    if (name == "script") {
+        size_t code = from;
+        for (;;) {
+            code = in.find("#end", code);
+            if (code == std::string_view::npos) break;
+            code += 4;
+            if (code >= in.size() || !(isNameByte(in[code]) || in[code] == '\'')) break;
+        }
+        from = code;
+    }
+    size_t end = from == std::string_view::npos ? from : fullStopEnd(in, from);
+    if (end == std::string_view::npos) {
+        st.open = true;
+        st.openLine = 1 + static_cast<size_t>(std::count(in.begin(), in.begin() + static_cast<long>(at), '\n'));
+        st.openBytes = in.size() - at;
+        return in.size();
+    }
+    if (name == "heuristic") end = weightEnd(in, end);
+    if (name == "include" && st.includes++ == 0) st.firstInclude = std::string(in.substr(at, end - at));
+    return end;
 }
 
 // The length of "#count", "#sum", "#min" or "#max" at `at`, not followed by
@@ -307,7 +381,12 @@ void scan(std::string_view in, Store& st, const Vocabulary& v) {
             continue;
         }
         size_t aggregate = c == '#' ? aggregateAt(in, i) : 0;
-        if (c == '#' && aggregate == 0 && !(stmt && stmt->rule)) {  // a directive
+        std::string_view directive = c == '#' && aggregate == 0 ? directiveAt(in, i) : "";
+        if (!directive.empty() && !(stmt && stmt->rule)) {
+            i = directiveEnd(in, i, directive, st);
+            continue;
+        }
+        if (c == '#' && aggregate == 0 && !(stmt && stmt->rule)) {  // a line of its own
             size_t lf = in.find('\n', i);
             i = lf == std::string_view::npos ? in.size() : lf + 1;
             continue;
@@ -325,6 +404,12 @@ void scan(std::string_view in, Store& st, const Vocabulary& v) {
             i += aggregate > 0 ? aggregate : 1;
         } else if (c == '.' && next == '.') {
             i += 2;
+        } else if (c == '.' && stmt->depth > 0) {
+            ++i;  // in a rule's parentheses
+        } else if (c == '(' || c == ')') {
+            if (c == '(' && stmt->rule) ++stmt->depth;
+            if (c == ')' && stmt->depth > 0) --stmt->depth;
+            ++i;
         } else if (c == '.') {
             ++i;
             if (stmt->weak) i = weightEnd(in, i);
@@ -390,6 +475,11 @@ std::vector<std::string> warningsOf(const Store& st) {
                         shown(st.firstCompound));
     if (st.rules == 1) lines.push_back("1 rule skipped: " + shown(st.firstRule));
     if (st.rules > 1) lines.push_back(std::to_string(st.rules) + " rules skipped, the first: " + shown(st.firstRule));
+    if (st.includes == 1) lines.push_back("1 #include not followed, its file is not read: " + shown(st.firstInclude));
+    if (st.includes > 1)
+        lines.push_back(std::to_string(st.includes) +
+                        " #include directives not followed, their files are not read, the first: " +
+                        shown(st.firstInclude));
     if (st.open)
         lines.push_back("line " + std::to_string(st.openLine) + ": atom without a closing parenthesis skipped, " +
                         std::to_string(st.openBytes) + (st.openBytes == 1 ? " byte" : " bytes") +
