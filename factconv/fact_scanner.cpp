@@ -329,6 +329,12 @@ void markRule(Scanner& s) {
     s.longArgs.clear();
 }
 
+// Whether the byte after pos continues a word.
+bool continuesWord(Scanner& s) {
+    int c = peek(s, 1);
+    return c >= 0 && isWordByte(static_cast<char>(c));
+}
+
 // ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
 // name bytes and primes) or a range (['-'] digits ".." ['-'] digits), the
 // longer.
@@ -347,7 +353,10 @@ void scanWord(Scanner& s) {
             }
         }
     }
-    skipWhile<isWordByte>(s);
+    // A zero byte of the input between bytes of a word is a byte of it, as
+    // in a string.
+    for (skipWhile<isWordByte>(s); s.pos < s.end && s.buffer[s.pos] == 0 && continuesWord(s); skipWhile<isWordByte>(s))
+        ++s.pos;
     addArg(s, start);
 }
 

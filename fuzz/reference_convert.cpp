@@ -139,7 +139,8 @@ size_t wordEnd(std::string_view in, size_t at) {
         return at;
     }
     ++i;
-    while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'')) ++i;
+    auto inWord = [&](size_t k) { return k < in.size() && (isNameByte(in[k]) || in[k] == '\''); };
+    while (inWord(i) || (i < in.size() && in[i] == '\0' && inWord(i + 1))) ++i;  // a zero byte between its bytes too
     return i;
 }
 
