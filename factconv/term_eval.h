@@ -15,15 +15,20 @@ struct ConstantDefinition {
 };
 
 // The resolved constants: each name's value as the plain text the grounder
-// prints (an integer in decimal, a symbol, a string, a compound term), and
-// the names that were defined more than once (the first definition is kept).
+// prints (an integer in decimal, a symbol, a string, a compound term as
+// written), "" for a value that cannot be computed (every fact that uses the
+// name is dropped), and the names that were defined more than once (the
+// first definition is kept). evaluateArgument(NAME) tells which is which.
 struct Constants {
     std::vector<std::pair<std::string, std::string>> values;  // sorted by name
     std::vector<ConstantDefinition> duplicates;               // later definitions, ignored
     bool empty() const { return values.empty(); }
 };
 
-// Resolves the definitions of one input as the grounder does.
+// Resolves the definitions of one input as the grounder does: a definition
+// may use any other, before or after it; a name used inside its own
+// definition stands for itself ("#const a=a." is the symbol a), and so does,
+// in a cycle (which the grounder refuses), the name defined first.
 Constants resolveConstants(const std::vector<ConstantDefinition>& definitions);
 
 enum class TermResult {
@@ -46,4 +51,9 @@ bool hasArithmetic(std::string_view argument);
 // The value of one argument: an integer expression, a range "LO..HI" whose bounds are
 // expressions (blanks and line ends allowed around ".."), or a name that is a constant.
 // Integers are computed in 32 bits with wrap-around, as the grounder 5.4 does.
+// The argument is the text as written (names not capitalised); a text with
+// no operator, blank, parenthesis or constant is unchanged, even where the
+// grounder would print it otherwise (2147483648, 007). A text the grounder
+// refuses or cannot compute (a variable in arithmetic, INT32_MIN / -1, a
+// syntax error) is undefined.
 EvaluatedTerm evaluateArgument(std::string_view argument, const Constants& constants);
