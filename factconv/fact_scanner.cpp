@@ -329,6 +329,16 @@ void markRule(Scanner& s) {
     s.longArgs.clear();
 }
 
+// Whether the word at pos, on its '_', is a variable to the grounder: its
+// underscores are followed by a capital or end it ("_", "_X"; "_c" is a
+// constant).
+bool startsVariable(Scanner& s) {
+    size_t k = 1;
+    while (peek(s, k) == '_') ++k;
+    int c = peek(s, k);
+    return c < 0 || !isWordByte(static_cast<char>(c)) || classOf(static_cast<char>(c)) == kUpper;
+}
+
 // Whether the byte after pos continues a word.
 bool continuesWord(Scanner& s) {
     int c = peek(s, 1);
@@ -341,6 +351,8 @@ bool continuesWord(Scanner& s) {
 void scanWord(Scanner& s) {
     size_t start = s.pos - s.mark;
     if (s.buffer[s.pos] == '-') ++s.pos;
+    ByteClass first = classOf(s.buffer[s.pos]);
+    if (first == kUpper || (first == kUnderscore && startsVariable(s))) s.variable = true;
     if (isDigitByte(s.buffer[s.pos])) {
         skipWhile<isDigitByte>(s);
         if (peek(s, 0) == '.' && peek(s, 1) == '.') {
@@ -365,6 +377,15 @@ void quote(std::string& to, const char* text, size_t size) {
     to.assign(text, std::min(kQuoted, size));
 }
 
+// The facts of the statement at text with a variable argument are kept, as
+// a file of capitalised constants may need, and counted for the warning.
+void noteVariableFacts(Scanner& s, const char* text) {
+    for (const StatementAtom& atom : s.atoms) {
+        if (atom.variable && !atom.compound && s.summary.variableFacts++ == 0)
+            quote(s.summary.firstVariableFact, text + atom.begin, atom.end - atom.begin);
+    }
+}
+
 // The statement from mark to pos has ended: its atoms are stored, or it is
 // counted as a rule. Either way the next statement starts afresh.
 void endStatement(Scanner& s, RelationStore& store) {
@@ -380,6 +401,7 @@ void endStatement(Scanner& s, RelationStore& store) {
                     quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
             }
         }
+        if (s.variables) noteVariableFacts(s, text);
         for (const StatementAtom& atom : s.atoms) {
             if (atom.compound) continue;
             capitalise(text + atom.begin, atom.nameEnd - atom.begin);
@@ -398,7 +420,7 @@ void endStatement(Scanner& s, RelationStore& store) {
     s.atoms.clear();
     s.args.clear();
     s.longArgs.clear();
-    s.begun = s.rule = s.weak = s.compound = false;
+    s.begun = s.rule = s.weak = s.compound = s.variables = false;
     s.depth = 0;
 }
 
@@ -468,8 +490,10 @@ void endAlternative(Scanner& s, ArgList& a) {
         interned = static_cast<uint32_t>(s.longArgs.size());
         s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
     }
-    if (!s.rule) s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned});
+    if (!s.rule) s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned, s.variable});
     s.compound = s.compound || a.compound;
+    s.variables = s.variables || s.variable;
+    s.variable = false;
     a.firstArg = s.args.size();
     a.compound = false;
 }
@@ -540,7 +564,7 @@ bool scanSignedWord(Scanner& s) {
 // at the top level ends one alternative argument list of a pool.
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     ArgList a{begin, nameEnd, s.atoms.size(), s.args.size(), s.longArgs.size(), s.args.size()};
-    s.argsUnread = s.argsInterned = false;
+    s.argsUnread = s.argsInterned = s.variable = false;
     s.deadFrom = kNoDead;
     s.cutBytes = s.cutLines = 0;
     while (!a.done) {

@@ -24,6 +24,8 @@ struct Store {
     std::map<std::string, std::vector<Tuple>> data;
     size_t compound = 0;        // facts dropped for a compound argument
     std::string firstCompound;  // the first of them as written
+    size_t variables = 0;       // facts kept with a variable argument
+    std::string firstVariable;  // the first of them as written
     size_t rules = 0;           // statements dropped for not being facts
     std::string firstRule;      // the first of them as written
     bool open = false;          // an atom or directive was open at the end
@@ -39,6 +41,7 @@ struct Atom {
     bool compound = false;
     std::string text;  // the whole atom as written, for the warning
     size_t end = 0;    // where it ends in the input
+    bool variable = false;  // an argument is a variable: X, _X, _
 };
 
 struct Statement {
@@ -338,6 +341,12 @@ size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::str
             atom.args.emplace_back(in.substr(i, range - i));
             i = range;
         } else if (word > i) {
+            std::string_view raw = in.substr(i, word - i);
+            if (raw[0] == '-') raw.remove_prefix(1);
+            size_t under = raw.find_first_not_of('_');
+            if (under == std::string_view::npos || (raw[under] >= 'A' && raw[under] <= 'Z') ||
+                (under > 0 && !(isNameByte(raw[under]) || raw[under] == '\'')))
+                atom.variable = true;
             atom.args.push_back(capitalised(in.substr(i, word - i)));
             i = word;
         } else {
@@ -359,6 +368,7 @@ void finish(std::string_view in, const Statement& stmt, size_t end, Store& st, c
         return;
     }
     for (const Atom& a : stmt.atoms) {
+        if (!a.compound && a.variable && st.variables++ == 0) st.firstVariable = a.text;
         if (!a.compound) {
             store(st, v, a.name, a.args);
         } else if (st.compound++ == 0) {
@@ -474,6 +484,12 @@ std::vector<std::string> warningsOf(const Store& st) {
     if (st.compound > 1)
         lines.push_back(std::to_string(st.compound) + " facts with compound arguments skipped, the first: " +
                         shown(st.firstCompound));
+    if (st.variables == 1)
+        lines.push_back("1 fact with a variable kept, which the grounder rejects as unsafe: " + shown(st.firstVariable));
+    if (st.variables > 1)
+        lines.push_back(std::to_string(st.variables) +
+                        " facts with variables kept, which the grounder rejects as unsafe, the first: " +
+                        shown(st.firstVariable));
     if (st.rules == 1) lines.push_back("1 rule skipped: " + shown(st.firstRule));
     if (st.rules > 1) lines.push_back(std::to_string(st.rules) + " rules skipped, the first: " + shown(st.firstRule));
     if (st.includes == 1) lines.push_back("1 #include not followed, its file is not read: " + shown(st.firstInclude));
