@@ -329,14 +329,20 @@ void markRule(Scanner& s) {
     s.longArgs.clear();
 }
 
-// Whether the word at pos, on its '_', is a variable to the grounder: its
+// Whether the word at pos + at, on its '_', is a variable to the grounder: its
 // underscores are followed by a capital or end it ("_", "_X"; "_c" is a
 // constant).
-bool startsVariable(Scanner& s) {
-    size_t k = 1;
+bool startsVariable(Scanner& s, size_t at) {
+    size_t k = at + 1;
     while (peek(s, k) == '_') ++k;
     int c = peek(s, k);
     return c < 0 || !isWordByte(static_cast<char>(c)) || classOf(static_cast<char>(c)) == kUpper;
+}
+
+// The word at pos + at is a variable: the alternative being read has one.
+void noteVariable(Scanner& s, size_t at) {
+    ByteClass first = classOf(s.buffer[s.pos + at]);
+    if (first == kUpper || (first == kUnderscore && startsVariable(s, at))) s.variable = true;
 }
 
 // Whether the byte after pos continues a word.
@@ -351,8 +357,6 @@ bool continuesWord(Scanner& s) {
 void scanWord(Scanner& s) {
     size_t start = s.pos - s.mark;
     if (s.buffer[s.pos] == '-') ++s.pos;
-    ByteClass first = classOf(s.buffer[s.pos]);
-    if (first == kUpper || (first == kUnderscore && startsVariable(s))) s.variable = true;
     if (isDigitByte(s.buffer[s.pos])) {
         skipWhile<isDigitByte>(s);
         if (peek(s, 0) == '.' && peek(s, 1) == '.') {
@@ -556,6 +560,7 @@ bool scanInfOrSup(Scanner& s, size_t start) {
 bool scanSignedWord(Scanner& s) {
     if (!(peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit) || peekIs(s, 1, kUnderscore)))
         return false;
+    noteVariable(s, 1);
     scanWord(s);
     return true;
 }
@@ -584,7 +589,12 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
             case kQuote: if (!scanStringArg(s, start)) ++s.pos; break;
             case kHash: if (!scanInfOrSup(s, start)) ++s.pos; break;
             case kMinus: if (!scanSignedWord(s)) ++s.pos; break;
-            default: scanWord(s); break;
+            case kUpper:
+            case kUnderscore:
+                noteVariable(s, 0);
+                scanWord(s);
+                break;
+            default: scanWord(s); break;  // a word or number that begins with a-z or 0-9
         }
     }
 }
