@@ -371,7 +371,7 @@ void scanWord(Scanner& s) {
     }
     // A zero byte of the input between bytes of a word is a byte of it, as
     // in a string.
-    for (skipWhile<isWordByte>(s); s.pos < s.end && s.buffer[s.pos] == 0 && continuesWord(s); skipWhile<isWordByte>(s))
+    for (skipWhile<isWordByte>(s); s.buffer[s.pos] == 0 && s.pos < s.end && continuesWord(s); skipWhile<isWordByte>(s))
         ++s.pos;
     addArg(s, start);
 }
