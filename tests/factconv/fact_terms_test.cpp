@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
+#include "declarations.h"
+#include "fact_scanner.h"
 #include "store_dump.h"
 
 namespace {
@@ -41,6 +43,33 @@ TEST(FactTerms, VariablesAreKeptAndCounted) {
             EXPECT_EQ(scanAndDump(c.input, {"P"}, block), c.dump);
             EXPECT_EQ(convertFacts(c.input, {"P"}, block).warnings, c.warnings);
         }
+    }
+}
+
+// Every "#const NAME=TERM." is noted with its line, wherever it stands and
+// however many lines it spans, and gives no fact; a body of another form
+// defines nothing.
+TEST(FactTerms, ConstantDefinitionsAreNoted) {
+    const std::string input =
+        "p(n).\n#const n=3.\n%* x\n *% #const h = 2 *\n n.\n#const  c=\"a.b\". #const 5=x. #const n=4.\n#const k 4.";
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"n", "3"}, {"h", " 2 *\n n"}, {"c", "\"a.b\""}, {"n", "4"}};
+    const uint64_t lines[] = {2, 4, 6, 6};
+    for (size_t block : kBlockSizes) {
+        SCOPED_TRACE("block size " + std::to_string(block));
+        Declarations decl;
+        ASSERT_EQ(readDeclarations({"P", "Const"}, decl), "");
+        RelationStore store = makeStore(decl);
+        ScannerPtr scanner = makeScanner(memoryReader(input, block));
+        ScanSummary summary = scanFacts(*scanner, store);
+        ASSERT_EQ(summary.constants.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(summary.constants[i].name, expected[i].first);
+            EXPECT_EQ(summary.constants[i].value, expected[i].second);
+            EXPECT_EQ(summary.constants[i].line, lines[i]);
+        }
+        finishAtoms(store);
+        EXPECT_EQ(dumpStore(store), "P: (N)\n");
     }
 }
 
