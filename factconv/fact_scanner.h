@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "reader.h"
 #include "relation_store.h"
+#include "term_eval.h"
 
 enum class ScanStatus { ok, readFailed, bufferOverflow };
 
@@ -27,11 +29,16 @@ struct ScanSummary {
     ScanStatus status = ScanStatus::ok;  // ok at the end of the input, else what stopped it
     uint64_t compoundFacts = 0;          // facts dropped for a compound argument
     std::string firstCompound;           // the first of them as written, cut after 81 bytes
+    uint64_t variableFacts = 0;          // facts kept with a variable argument
+    std::string firstVariableFact;       // the first of them as written, cut after 81 bytes
     uint64_t rules = 0;                  // statements dropped for not being facts
     std::string firstRule;               // the first of them as written, cut after 81 bytes
     bool openAtom = false;               // an atom was still open at the end of the input
     uint64_t openAtomLine = 0;           // the line on which it began, from 1
     uint64_t openAtomBytes = 0;          // its bytes, from its name to the end of the input
+    uint64_t includes = 0;               // "#include" directives, which are not followed
+    std::string firstInclude;            // the first of them as written, cut after 81 bytes
+    std::vector<ConstantDefinition> constants;  // every "#const NAME=TERM.", in input order
 };
 
 // Scans the whole input, calling addAtom for every atom of every statement

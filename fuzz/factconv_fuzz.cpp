@@ -2,7 +2,11 @@
 // structure writer in one in-memory conversion. The first byte gives the
 // length of a header whose bytes pick the declaration words from small pools
 // (names spelt as the scanner stores atom names, so they meet the fuzzed
-// facts); the rest of the input is the fact file.
+// facts), and how the rest of the input gives the fact file: as it is, as
+// pieces of the grounder's language picked one per byte (constants,
+// arithmetic, directives over several lines), or with a long atom in front,
+// one argument repeated past the 4096 arguments where the store holds an
+// atom apart.
 //
 // Property: at every read block size, the structure, status, message and
 // warnings are those of the plain reference converter.
@@ -65,6 +69,42 @@ std::vector<std::string> decodeWords(const uint8_t* header, size_t size) {
     return words;
 }
 
+// Pieces of the grounder's language that a byte picks in the second way.
+const std::string_view kPieces[64] = {
+    "#const n=3.\n", "#const h = 2 *\n n.\n", "#const c=foo.", "#const s=\"x y\".", "#const f=g(1).", "#const n=4.",
+    "#const k=k+1.", "#const m=h-n.", "p(", "q(", "node(", "step(", ")", ").\n", ",", ";",
+    "n", "h", "c", "s", "f", "k", "m", "-n",
+    "1..n", "0..h-1", "2*n..3*n", "1 .. 3", "1..\n3", "1+2", "-7/2", "-7\\2",
+    "7\\-2", "2**31", "-2**2", "2147483647+1", "|-3|", "3/0", "(1+2)*3", "~5",
+    "0xFF+0", " ", "\n", "X", "_c", "_", "\"s\"", "#inf",
+    "#show (X,Y) :\n edge(X,Y).\n", "#minimize {\n C,X : cost(X,C)\n}.\n", "#heuristic a. [1,level]\n",
+    "#external q(1;\n2).\n", "#program base.\n", "#include \"x.lp\".\n", "#defined p/1.", "#project p/1.",
+    "#edge (a,b).", "#script (python)\ndef f(x): return x.\n#end.\n", "q :- (a.b).\n", ":~ p(1). [1\n", "edge(",
+    "cost(", "%c\n", std::string_view("\0", 1)};
+
+// An argument and a name that the third way repeats.
+const char* const kLongArguments[8] = {"a", "1", "n", "1+1", "\"s\"", "X", "b;c", "-a"};
+const char* const kLongNames[4] = {"p(", "q(", "node(", "edge("};
+
+std::string piecesOf(std::string_view bytes) {
+    std::string facts;
+    for (unsigned char b : bytes) facts += kPieces[b & 63];
+    return facts;
+}
+
+// A long atom of one argument repeated 4090 to 4345 times, then the rest.
+std::string withLongAtom(std::string_view bytes) {
+    if (bytes.size() < 2) return std::string(bytes);
+    unsigned char shape = static_cast<unsigned char>(bytes[0]);
+    std::string facts = kLongNames[shape & 3];
+    std::string argument = kLongArguments[(shape >> 2) & 7];
+    size_t count = 4090 + static_cast<unsigned char>(bytes[1]);
+    for (size_t k = 0; k < count; ++k) facts += (k > 0 ? "," : "") + argument;
+    facts += shape & 32 ? ")." : ";z).";
+    facts += bytes.substr(2);
+    return facts;
+}
+
 constexpr size_t kBlockSizes[] = {1, 2, 7, 4093, kDefaultBlockSize};
 
 std::string shown(const std::vector<std::string>& words, std::string_view facts) {
@@ -87,7 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     size_t headerSize = std::min<size_t>(data[0] % 24, size - 1);
     std::vector<std::string> words = decodeWords(data + 1, headerSize);
-    std::string_view facts(reinterpret_cast<const char*>(data) + 1 + headerSize, size - 1 - headerSize);
+    std::string_view rest(reinterpret_cast<const char*>(data) + 1 + headerSize, size - 1 - headerSize);
+    unsigned way = data[0] / 24;  // 0 to 10
+    std::string built = way >= 9 ? withLongAtom(rest) : way >= 7 ? piecesOf(rest) : std::string(rest);
+    std::string_view facts = built;
 
     ReferenceResult want = referenceConvert(facts, words);
     for (size_t blockSize : kBlockSizes) {

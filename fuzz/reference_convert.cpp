@@ -24,9 +24,13 @@ struct Store {
     std::map<std::string, std::vector<Tuple>> data;
     size_t compound = 0;        // facts dropped for a compound argument
     std::string firstCompound;  // the first of them as written
+    size_t variables = 0;       // facts kept with a variable argument
+    std::string firstVariable;  // the first of them as written
     size_t rules = 0;           // statements dropped for not being facts
     std::string firstRule;      // the first of them as written
-    bool open = false;          // an atom was open at the end
+    bool open = false;          // an atom or directive was open at the end
+    size_t includes = 0;        // "#include" directives, never followed
+    std::string firstInclude;   // the first of them as written
     size_t openLine = 0, openBytes = 0;
 };
 
@@ -37,11 +41,13 @@ struct Atom {
     bool compound = false;
     std::string text;  // the whole atom as written, for the warning
     size_t end = 0;    // where it ends in the input
+    bool variable = false;  // an argument is a variable: X, _X, _
 };
 
 struct Statement {
     size_t start = 0;
     bool rule = false, weak = false;
+    int depth = 0;  // parentheses of a rule opened outside any atom
     std::vector<Atom> atoms;
 };
 
@@ -136,7 +142,8 @@ size_t wordEnd(std::string_view in, size_t at) {
         return at;
     }
     ++i;
-    while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'')) ++i;
+    auto inWord = [&](size_t k) { return k < in.size() && (isNameByte(in[k]) || in[k] == '\''); };
+    while (inWord(i) || (i < in.size() && in[i] == '\0' && inWord(i + 1))) ++i;  // a zero byte between its bytes too
     return i;
 }
 
@@ -184,11 +191,82 @@ size_t weightEnd(std::string_view in, size_t at) {
     if (i >= in.size() || in[i] != '[') return at;
     for (++i; i < in.size(); ++i) {
         if (in[i] == ']') return i + 1;
+        if (in[i] == '.' && i + 1 < in.size() && in[i + 1] == '.') {
+            ++i;
+            continue;
+        }
+        if (in[i] == '.') return i + 1;  // a weight without its ']' ends at the full stop
         if (in[i] == '"') {
             if (auto end = stringEnd(in, i)) i = *end - 1;
         }
     }
     return i;
+}
+
+// Behind the full stop after `at`: a '.' that is not part of "..", outside
+// strings, comments and parentheses; npos when the input ends first.
+size_t fullStopEnd(std::string_view in, size_t at) {
+    int depth = 0;
+    for (size_t i = at; i < in.size();) {
+        char c = in[i];
+        if (c == '"') {
+            i = stringEnd(in, i).value_or(i + 1);
+            continue;
+        }
+        if (c == '%') {
+            i = commentEnd(in, i);
+            continue;
+        }
+        if (c == '.' && i + 1 < in.size() && in[i + 1] == '.') {
+            i += 2;
+            continue;
+        }
+        if (c == '.' && depth == 0) return i + 1;
+        if (c == '(') ++depth;
+        if (c == ')' && depth > 0) --depth;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+// The name of the directive at `at` (its '#') when it is one that runs to a
+// full stop, else "".
+std::string_view directiveAt(std::string_view in, size_t at) {
+    size_t end = at + 1;
+    while (end < in.size() && (isNameByte(in[end]) || in[end] == '\'')) ++end;
+    std::string_view name = in.substr(at + 1, end - at - 1);
+    for (std::string_view known : {"const", "show", "minimize", "maximize", "heuristic", "external", "program",
+                                   "include", "defined", "project", "edge", "script"}) {
+        if (name == known) return name;
+    }
+    return "";
+}
+
+// Behind the directive at `at`: "#script" to the "#end" of its code, then to
+// the full stop, and "#heuristic" with the weight behind it. An open one is
+// dropped as an open atom is. An "#include" is counted.
+size_t directiveEnd(std::string_view in, size_t at, std::string_view name, Store& st) {
+    size_t from = at + 1 + name.size();
+    if (name == "script") {
+        size_t code = from;
+        for (;;) {
+            code = in.find("#end", code);
+            if (code == std::string_view::npos) break;
+            code += 4;
+            if (code >= in.size() || !(isNameByte(in[code]) || in[code] == '\'')) break;
+        }
+        from = code;
+    }
+    size_t end = from == std::string_view::npos ? from : fullStopEnd(in, from);
+    if (end == std::string_view::npos) {
+        st.open = true;
+        st.openLine = 1 + static_cast<size_t>(std::count(in.begin(), in.begin() + static_cast<long>(at), '\n'));
+        st.openBytes = in.size() - at;
+        return in.size();
+    }
+    if (name == "heuristic") end = weightEnd(in, end);
+    if (name == "include" && st.includes++ == 0) st.firstInclude = std::string(in.substr(at, end - at));
+    return end;
 }
 
 // The length of "#count", "#sum", "#min" or "#max" at `at`, not followed by
@@ -263,6 +341,12 @@ size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::str
             atom.args.emplace_back(in.substr(i, range - i));
             i = range;
         } else if (word > i) {
+            std::string_view raw = in.substr(i, word - i);
+            if (raw[0] == '-') raw.remove_prefix(1);
+            size_t under = raw.find_first_not_of('_');
+            if (under == std::string_view::npos || (raw[under] >= 'A' && raw[under] <= 'Z') ||
+                (under > 0 && !(isNameByte(raw[under]) || raw[under] == '\'')))
+                atom.variable = true;
             atom.args.push_back(capitalised(in.substr(i, word - i)));
             i = word;
         } else {
@@ -284,6 +368,7 @@ void finish(std::string_view in, const Statement& stmt, size_t end, Store& st, c
         return;
     }
     for (const Atom& a : stmt.atoms) {
+        if (!a.compound && a.variable && st.variables++ == 0) st.firstVariable = a.text;
         if (!a.compound) {
             store(st, v, a.name, a.args);
         } else if (st.compound++ == 0) {
@@ -307,7 +392,12 @@ void scan(std::string_view in, Store& st, const Vocabulary& v) {
             continue;
         }
         size_t aggregate = c == '#' ? aggregateAt(in, i) : 0;
-        if (c == '#' && aggregate == 0 && !(stmt && stmt->rule)) {  // a directive
+        std::string_view directive = c == '#' && aggregate == 0 ? directiveAt(in, i) : "";
+        if (!directive.empty() && !(stmt && stmt->rule)) {
+            i = directiveEnd(in, i, directive, st);
+            continue;
+        }
+        if (c == '#' && aggregate == 0 && !(stmt && stmt->rule)) {  // a line of its own
             size_t lf = in.find('\n', i);
             i = lf == std::string_view::npos ? in.size() : lf + 1;
             continue;
@@ -325,6 +415,12 @@ void scan(std::string_view in, Store& st, const Vocabulary& v) {
             i += aggregate > 0 ? aggregate : 1;
         } else if (c == '.' && next == '.') {
             i += 2;
+        } else if (c == '.' && stmt->depth > 0) {
+            ++i;  // in a rule's parentheses
+        } else if (c == '(' || c == ')') {
+            if (c == '(' && stmt->rule) ++stmt->depth;
+            if (c == ')' && stmt->depth > 0) --stmt->depth;
+            ++i;
         } else if (c == '.') {
             ++i;
             if (stmt->weak) i = weightEnd(in, i);
@@ -388,8 +484,19 @@ std::vector<std::string> warningsOf(const Store& st) {
     if (st.compound > 1)
         lines.push_back(std::to_string(st.compound) + " facts with compound arguments skipped, the first: " +
                         shown(st.firstCompound));
+    if (st.variables == 1)
+        lines.push_back("1 fact with a variable kept, which the grounder rejects as unsafe: " + shown(st.firstVariable));
+    if (st.variables > 1)
+        lines.push_back(std::to_string(st.variables) +
+                        " facts with variables kept, which the grounder rejects as unsafe, the first: " +
+                        shown(st.firstVariable));
     if (st.rules == 1) lines.push_back("1 rule skipped: " + shown(st.firstRule));
     if (st.rules > 1) lines.push_back(std::to_string(st.rules) + " rules skipped, the first: " + shown(st.firstRule));
+    if (st.includes == 1) lines.push_back("1 #include not followed, its file is not read: " + shown(st.firstInclude));
+    if (st.includes > 1)
+        lines.push_back(std::to_string(st.includes) +
+                        " #include directives not followed, their files are not read, the first: " +
+                        shown(st.firstInclude));
     if (st.open)
         lines.push_back("line " + std::to_string(st.openLine) + ": atom without a closing parenthesis skipped, " +
                         std::to_string(st.openBytes) + (st.openBytes == 1 ? " byte" : " bytes") +
