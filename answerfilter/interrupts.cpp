@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -34,13 +35,48 @@ bool lineOpen = false;
 // Set when a read ended the input at a stop.
 bool cut = false;
 
+// Set at start-up from ANSWERFILTER_TRACE_SIGNALS, which the solver tests
+// set: a stop that none of them sent can then be told apart from a stray
+// signal of another process by the line the handler writes.
+bool traceSignals = false;
+
+// "answerfilter: signal 15 from process 1234 (code 0)" on standard error,
+// in one write(2): the code tells a kill (0) from the kernel's own (128).
+// Async-signal-safe, which no formatting function of the library is.
+void traceSignal(int signal, const siginfo_t* info) {
+    char line[96];
+    char* at = line;
+    auto put = [&at](const char* text) {
+        while (*text) *at++ = *text++;
+    };
+    auto putNumber = [&at](long long value) {
+        char digits[24];
+        char* d = digits + sizeof digits;
+        unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value) : value;
+        do *--d = static_cast<char>('0' + magnitude % 10);
+        while ((magnitude /= 10) != 0);
+        if (value < 0) *at++ = '-';
+        while (d < digits + sizeof digits) *at++ = *d++;
+    };
+    put("answerfilter: signal ");
+    putNumber(signal);
+    put(" from process ");
+    putNumber(info->si_pid);
+    put(" (code ");
+    putNumber(info->si_code);
+    put(")\n");
+    ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(at - line));
+    (void)written;  // nowhere to report a failed trace
+}
+
 // Async-signal-safe: flags and dup2, errno left as it was. A write that is
 // waiting for room in a full pipe can only be ended the way a waiting read
 // is: the descriptor it writes becomes the read end of the ended pipe, which
 // fails every write at once. A write that has not begun yet fails the same
 // way, so no stop is lost between a check and the system call.
-void onSignal(int signal) {
+void onSignal(int signal, siginfo_t* info, void*) {
     int savedErrno = errno;
+    if (traceSignals) traceSignal(signal, info);
     if (signal != SIGINT || interrupted) {
         stopAsked = 1;
         if (endedFd >= 0) dup2(endedFd, stoppedFd);
@@ -75,12 +111,12 @@ bool catchSignal(int signal) {
     if (sigaction(signal, nullptr, &old) != 0) return false;
     if (old.sa_handler == SIG_IGN) return true;  // started in the background: stays deaf to it
     struct sigaction action {};
-    action.sa_handler = onSignal;
+    action.sa_sigaction = onSignal;
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
     sigaddset(&action.sa_mask, SIGHUP);
-    action.sa_flags = 0;  // no SA_RESTART: a waiting read(2) returns EINTR and sees the stop
+    action.sa_flags = SA_SIGINFO;  // no SA_RESTART: a waiting read(2) returns EINTR and sees the stop
     return sigaction(signal, &action, nullptr) == 0;
 }
 
@@ -96,6 +132,8 @@ bool catchInterrupts(int fd) {
     close(fds[1]);
     if (endedFd < 0) return false;
     stoppedFd = fd;
+    const char* trace = std::getenv("ANSWERFILTER_TRACE_SIGNALS");
+    traceSignals = trace != nullptr && *trace != '\0';
     return catchSignal(SIGINT) && catchSignal(SIGTERM) && catchSignal(SIGHUP);
 }
 

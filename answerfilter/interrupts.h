@@ -13,7 +13,9 @@
 // waiting for input, and a write between beginWrite and endWrite fails at
 // once, also one that is waiting for room in a full pipe. A signal that was
 // ignored when the program started stays ignored. False (errno set) when
-// the handlers cannot be installed.
+// the handlers cannot be installed. With ANSWERFILTER_TRACE_SIGNALS set to
+// anything but the empty string, each caught signal first writes a line to
+// standard error with its number, its sender's process ID and its si_code.
 bool catchInterrupts(int fd);
 
 // A reader of descriptor fd whose input ends at a stop (see catchInterrupts)

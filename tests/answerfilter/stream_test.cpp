@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +91,20 @@ int waitEnd(const Child& child) {
     return -1;
 }
 
+// Waits at most 20 s until pid waits in the system call number (read or
+// write) on descriptor fd, where only the other end of its pipe or a signal
+// moves it on; false if it never does.
+bool waitsIn(pid_t pid, long number, const char* fd) {
+    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+        std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+        long got = -1;
+        std::string argument;
+        if (call >> got >> argument && got == number && argument == fd) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 void closeAll(const Child& child) {
     for (int fd : {child.in, child.out, child.err}) {
         if (fd >= 0) close(fd);
@@ -104,7 +120,8 @@ TEST(Stream, LinesReachTheReaderWhileTheWriterPauses) {
         writeAllOf(child.in, "p(1) q\np(2) q\n");
         std::string early = stream ? readAtLeast(child.out, 14) : "";
         if (!stream) {
-            std::this_thread::sleep_for(200ms);
+            // Waiting for more input, it has done all it would with the first.
+            EXPECT_TRUE(waitsIn(child.pid, SYS_read, "0x0")) << "the program never waited for input";
             pollfd ready = {child.out, POLLIN, 0};
             EXPECT_EQ(poll(&ready, 1, 0), 0) << "the default report is written at the end";
         }
@@ -169,7 +186,7 @@ TEST(Stream, AStopEndsAWriteToAFullPipe) {
         // The output pipe fills up: the program is then blocked in write(2).
         std::string first = readAtLeast(child.out, 6);
         EXPECT_EQ(first.substr(0, 6), "p(0). ");
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(waitsIn(child.pid, SYS_write, "0x1")) << "the program never waited to write its report";
         kill(child.pid, c.signal);
         int status = waitEnd(child);
         writer.join();

@@ -4,10 +4,14 @@
 // and reads cut short by signals.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/time.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -152,13 +156,54 @@ TEST(Convert, LargeListsWithSharedPrefixes) {
     }
 }
 
-volatile sig_atomic_t alarms = 0;
-void countAlarm(int) { alarms = alarms + 1; }
+// The write end of a pipe that tells the test each signal the child took.
+int signalTaken = -1;
+void noteSignal(int) {
+    int savedErrno = errno;
+    if (write(signalTaken, "s", 1) != 1) _exit(13);
+    errno = savedErrno;
+}
 
-// A reader blocked on a pipe whose writer pauses, while a timer signal
-// without SA_RESTART interrupts it again and again: the interrupted reads
-// are retried and the facts come through whole. In a child process, so that
-// the signals touch nothing else.
+// True while pid waits in a read(2) of descriptor fd, which only a
+// signal or more input can end.
+bool waitsInRead(pid_t pid, int fd) {
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string argument;
+    return static_cast<bool>(call >> number >> argument) && number == SYS_read &&
+           std::strtol(argument.c_str(), nullptr, 16) == fd;
+}
+
+// True once pid has ended (it is then a zombie until waited for).
+bool hasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t name = line.rfind(") ");
+    return name == std::string::npos || line.compare(name + 2, 1, "Z") == 0;
+}
+
+// Polls until done() holds, for at most 20 s: a child that never gets
+// there fails the test instead of hanging it.
+template <typename Done>
+bool waitFor(Done done) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < until;) {
+        if (done()) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// A reader blocked on a pipe whose writer pauses, interrupted by a signal
+// without SA_RESTART before every piece and twice before the first: the
+// interrupted reads are retried and the facts come through whole. The test
+// sends each signal only once the child waits in read(2), and writes on only
+// once the handler has said it ran, so every signal interrupts a waiting
+// read, however busy the machine. In a child process, so that the signals
+// touch nothing else. The signal is one whose default is to be ignored: no
+// handling of stopping signals that the program may install can take it
+// over, and the child's own handler is what makes the read fail with EINTR.
 TEST(Convert, ReadsInterruptedBySignals) {
     std::string facts, structure = "Data:\nP = {";
     for (int i = 0; i < 200; ++i) {
@@ -166,42 +211,51 @@ TEST(Convert, ReadsInterruptedBySignals) {
         structure += (i > 0 ? "; A" : "A") + std::to_string(1000 + i);
     }
     structure += "}\n";
-    int fds[2];
+    int fds[2], taken[2];
     ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(pipe(taken), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         close(fds[1]);
+        close(taken[0]);
+        signalTaken = taken[1];
         struct sigaction action {};
-        action.sa_handler = countAlarm;
+        action.sa_handler = noteSignal;
         action.sa_flags = 0;  // no SA_RESTART: a blocked read fails with EINTR
-        sigaction(SIGALRM, &action, nullptr);
-        itimerval every{{0, 1000}, {0, 1000}};
-        setitimer(ITIMER_REAL, &every, nullptr);
+        sigaction(SIGWINCH, &action, nullptr);
         Declarations decl;
         readDeclarations({"P"}, decl);
         OutputBuffer out;
         std::string error;
         std::vector<std::string> warnings;
         int status = convertStream(fdReader(fds[0], 16), decl, out, error, warnings);
-        itimerval off{};
-        setitimer(ITIMER_REAL, &off, nullptr);
         if (status != kExitOk) _exit(10);
-        if (outputText(out) != structure) _exit(11);
-        _exit(alarms >= 20 ? 0 : 12);
+        _exit(outputText(out) == structure ? 0 : 11);
     }
     close(fds[0]);
+    close(taken[1]);
     signal(SIGPIPE, SIG_IGN);  // a child that failed early reads no more
-    for (size_t at = 0; at < facts.size(); at += 100) {
+    int interrupts = 0;
+    auto interrupt = [&] {
+        if (!waitFor([&] { return hasEnded(pid) || waitsInRead(pid, fds[0]); }) || hasEnded(pid)) return false;
+        char byte;
+        if (kill(pid, SIGWINCH) != 0 || read(taken[0], &byte, 1) != 1) return false;
+        ++interrupts;
+        return true;
+    };
+    bool ok = interrupt();
+    for (size_t at = 0; ok && at < facts.size(); at += 100) {
         std::string_view chunk = std::string_view(facts).substr(at, 100);
-        if (write(fds[1], chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
-        usleep(3000);
+        ok = interrupt() && write(fds[1], chunk.data(), chunk.size()) == static_cast<ssize_t>(chunk.size());
     }
+    EXPECT_TRUE(ok) << "the child stopped waiting for input after " << interrupts << " signals";
     close(fds[1]);
+    close(taken[0]);
     int wstatus = 0;
     ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
     ASSERT_TRUE(WIFEXITED(wstatus));
-    // 10: the scan failed; 11: wrong structure; 12: too few signals to tell.
+    // 10: the scan failed; 11: wrong structure; 13: the handler could not report.
     EXPECT_EQ(WEXITSTATUS(wstatus), 0);
 }
 

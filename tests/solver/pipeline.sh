@@ -33,6 +33,11 @@ reference=$here/expected_report.py
 python=python3
 [ ! -x /usr/bin/python3 ] || python=/usr/bin/python3
 
+# A signal that reaches answerfilter writes a line that names it and its
+# sender: none of these cases sends one, so a stop seen here came from
+# elsewhere, and the line says from where.
+export ANSWERFILTER_TRACE_SIGNALS=1
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -101,7 +106,7 @@ report() {
     fi
     status=0
     "$program" "${af_options[@]}" "$1" <"$work/in" >"$work/out" 2>"$work/err" || status=$?
-    [ "$status" -eq 0 ] || fail "answerfilter ${af_options[*]} $1 exited $status"
+    [ "$status" -eq 0 ] || fail "answerfilter ${af_options[*]} $1 exited $status: $(cat "$work/err")"
 }
 
 # same WHAT EXPECTED ACTUAL-FILE: exact comparison, with a diff on failure.
@@ -488,17 +493,18 @@ case_quiet_stats() {
 
 # A long enumeration (2^60 models) piped through head: with --stream the
 # first lines come while the solver runs, and the pipeline ends when head
-# has its three lines. They are the solver's first three models.
+# has its three lines. They are the solver's first three models. Without
+# the stream the pipeline would run for years: the kill after a minute,
+# far beyond what a loaded machine needs, only turns that into a failure.
 case_stream_head() {
     need clingo python3
     local endless=$here/endless.lp
     clingo "$endless" 3 -V0 | head -n 3 >"$work/first" || true
     "$python" "$reference" pick <"$work/first" >"$work/expected" 2>/dev/null || true
-    local start=$SECONDS status=0
-    timeout -s KILL 15 bash -c 'clingo "$1" 0 -V0 | "$2" --stream pick | head -n 3' _ \
+    local status=0
+    timeout -s KILL 60 bash -c 'clingo "$1" 0 -V0 | "$2" --stream pick | head -n 3' _ \
         "$endless" "$program" >"$work/out" || status=$?
-    [ "$status" -ne 137 ] || fail "the pipeline did not end within 15 seconds"
-    [ $((SECONDS - start)) -le 10 ] || fail "the pipeline took $((SECONDS - start)) seconds"
+    [ "$status" -ne 137 ] || fail "the pipeline did not end within 60 seconds"
     same "the first three lines" "$(head -n 3 "$work/expected")"$'\n' "$work/out"
 }
 

@@ -296,6 +296,34 @@ TEST(Interrupt, ProcessTree) {
     }
 }
 
+// With ANSWERFILTER_TRACE_SIGNALS set, each signal caught writes a line with
+// its number and its sender (here the test) to standard error before
+// anything else happens; without a signal the variable changes nothing.
+TEST(Interrupt, TraceNamesEachSignalAndItsSender) {
+    const std::string sender = " from process " + std::to_string(getpid()) + " (code 0)\n";
+    struct TraceCase {
+        InterruptCase run;
+        std::string err;
+    };
+    const TraceCase cases[] = {
+        {{"no signal", Writer::kFinishes, "p(1) q\n", "SATISFIABLE\n", {}, "p", "p(1). \nANSWER SET FOUND\n", "", 0},
+         ""},
+        {{"kill", Writer::kHangs, "p(1) q\n", "", {kKill}, "p", "p(1). \n", "", 130},
+         "answerfilter: signal 15" + sender},
+        {{"Ctrl-C twice", Writer::kHangs, "p(1) q\n", "", {kCtrlC, kCtrlC}, "p", "p(1). \n", "", 130},
+         "answerfilter: signal 2" + sender + "answerfilter: signal 2" + sender},
+    };
+    ASSERT_EQ(setenv("ANSWERFILTER_TRACE_SIGNALS", "1", 1), 0);
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.run.name);
+        Outcome outcome = runTree(c.run);
+        EXPECT_EQ(outcome.out, c.run.out);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.status, c.run.status);
+    }
+    unsetenv("ANSWERFILTER_TRACE_SIGNALS");
+}
+
 }  // namespace
 
 namespace {
