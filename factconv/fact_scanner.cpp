@@ -9,7 +9,9 @@
 // it; between statements only the token being matched is kept, so a long
 // comment or directive there costs no memory. The argument texts of the
 // statement are views into the buffer, handed to the store as they are;
-// those of a long atom that the store reads are interned as they come.
+// those of a long atom that the store reads are interned as they come. A
+// pool's alternatives after its first are not held at all: they are read
+// again from the buffer once the statement is known to be a fact.
 #include "fact_scanner.h"
 
 #include <algorithm>
@@ -25,7 +27,10 @@
 #include "page_array.h"
 
 // One complete atom of the statement in progress, in offsets from mark. A
-// pool gives one per alternative, all with the same name and end.
+// pool gives one for its first alternative and one for all the rest
+// (interned == kPoolRest), both with the same name and end. The rest holds
+// no arguments: its firstArg is the offset of its first alternative, its
+// lastArg the count of its alternatives with a nested term.
 struct StatementAtom {
     size_t begin;      // first byte of the name
     size_t nameEnd;
@@ -33,8 +38,10 @@ struct StatementAtom {
     size_t firstArg;   // its arguments: args[firstArg, lastArg)
     size_t lastArg;
     bool compound;     // it has a nested term or tuple
-    uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
+    uint32_t interned; // its ids in Scanner::longArgs, kPoolRest, or kNoId: its arguments are views
 };
+
+inline constexpr uint32_t kPoolRest = kNoId - 1;
 
 struct Scanner {
     Reader reader;
@@ -75,6 +82,16 @@ struct Scanner {
     // them; the ids of all go to internedIds, one byte or two each for few
     // distinct texts, where a view took 16.
     bool argsInterned = false;
+    // The atom being read is a pool past its first alternative: nothing of
+    // it is held but its count of compound alternatives. Held, each
+    // alternative took an atom of 48 bytes and a view of 16 for each
+    // argument, 30 to 70 times the input; read again from the statement's
+    // bytes, which the buffer holds anyway, it costs what its facts cost
+    // written out.
+    bool poolRest = false;
+    // The rest of a pool is being read again: each alternative goes to the
+    // store as it ends.
+    bool replaying = false;
     const NameEntry* internedEntry = nullptr;  // the store's, of the atom's name
     std::string internedText;  // the argument being interned, capitalised
     NarrowIds internedIds;     // of the alternative being read
@@ -344,12 +361,15 @@ void cutDeadBytes(Scanner& s) {
 // Nothing of a rule is stored, so once a statement is known to be one its
 // atoms are no longer held: a long rule costs no memory beyond its text.
 void addArg(Scanner& s, size_t start) {
-    if (s.rule || s.argsUnread) return;
+    if (s.rule || s.argsUnread || s.poolRest) return;
     std::string_view text(s.buffer.data() + s.mark + start, s.pos - s.mark - start);
     if (s.argsInterned) {
         bool inHead = s.internedIds.count < kLongTuple;
         internArg(s, text);
         if (!inHead) {
+            // The statement is held whole while a pool is read again: the
+            // bytes behind are still to be read, and cutting would move them.
+            if (s.replaying) return;
             if (s.deadFrom == kNoDead) s.deadFrom = start;
             if (s.pos - s.mark - s.deadFrom >= s.reader.blockSize) cutDeadBytes(s);
             return;
@@ -392,6 +412,44 @@ void quote(std::string& to, const char* text, size_t size) {
     to.assign(text, std::min(kQuoted, size));
 }
 
+// Stores an atom of a statement that is a fact.
+void storeAtom(Scanner& s, RelationStore& store, const StatementAtom& atom) {
+    char* text = s.buffer.data() + s.mark;
+    capitalise(text + atom.begin, atom.nameEnd - atom.begin);
+    // The views lie in the scanner's own buffer, which may be written.
+    for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
+        capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
+    std::string_view name(text + atom.begin, atom.nameEnd - atom.begin);
+    std::span<const std::string_view> args(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg);
+    if (atom.interned == kNoId) {
+        addAtom(store, name, args);
+    } else {
+        addLongAtom(store, name, args, std::move(s.longArgs[atom.interned]));
+    }
+}
+
+void scanArgs(Scanner& s, size_t begin, size_t nameEnd);
+
+// Reads the rest of a pool again, from its second alternative to its ")",
+// each alternative stored as it ends; pos comes back to the statement's
+// end. A name that nothing sees needs no second reading: its compound
+// alternatives were counted the first time.
+void replayPoolRest(Scanner& s, const StatementAtom& rest) {
+    char* name = s.buffer.data() + s.mark + rest.begin;
+    capitalise(name, rest.nameEnd - rest.begin);
+    if (!readsArguments(*s.store, std::string_view(name, rest.nameEnd - rest.begin))) return;
+    size_t statementEnd = s.pos - s.mark;  // offsets from mark stay right when the buffer moves
+    s.pos = s.mark + rest.firstArg;
+    // A string that failed later on may have ruled out quotes that came
+    // before it; read again, those must read as they did.
+    uint64_t noStringBefore = std::exchange(s.noStringBefore, 0);
+    s.replaying = true;
+    scanArgs(s, rest.begin, rest.nameEnd);
+    s.replaying = false;
+    s.noStringBefore = std::max(noStringBefore, s.noStringBefore);
+    s.pos = s.mark + statementEnd;
+}
+
 // The statement from mark to pos has ended: its atoms are stored, or it is
 // counted as a rule. Either way the next statement starts afresh.
 void endStatement(Scanner& s, RelationStore& store) {
@@ -403,22 +461,19 @@ void endStatement(Scanner& s, RelationStore& store) {
         // capitalised, so the warning shows them as written.
         if (s.compound) {
             for (const StatementAtom& atom : s.atoms) {
-                if (atom.compound && s.summary.compoundFacts++ == 0)
+                uint64_t compounds = atom.interned == kPoolRest ? atom.lastArg : atom.compound;
+                if (compounds > 0 && s.summary.compoundFacts == 0)
                     quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+                s.summary.compoundFacts += compounds;
             }
         }
-        for (const StatementAtom& atom : s.atoms) {
-            if (atom.compound) continue;
-            capitalise(text + atom.begin, atom.nameEnd - atom.begin);
-            // The views lie in the scanner's own buffer, which may be written.
-            for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
-                capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
-            std::string_view name(text + atom.begin, atom.nameEnd - atom.begin);
-            std::span<const std::string_view> args(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg);
-            if (atom.interned == kNoId) {
-                addAtom(store, name, args);
-            } else {
-                addLongAtom(store, name, args, std::move(s.longArgs[atom.interned]));
+        // By index and by value: reading a pool again adds atoms for a while.
+        for (size_t k = 0, held = s.atoms.size(); k < held; ++k) {
+            StatementAtom atom = s.atoms[k];
+            if (atom.interned == kPoolRest) {
+                replayPoolRest(s, atom);
+            } else if (!atom.compound) {
+                storeAtom(s, store, atom);
             }
         }
     }
@@ -468,11 +523,18 @@ inline constexpr size_t kArgsBeforeAsking = 4096;
 // alternative being read (from firstArg) and all later ones are interned
 // as they come, where the store allows it.
 void askAboutArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore, size_t firstArg) {
-    std::string name(s.buffer.data() + s.mark + begin, nameEnd - begin);
-    capitalise(name.data(), name.size());
-    if (readsArguments(*s.store, name)) {
-        if (s.rule) return;
-        s.internedEntry = internsWhileScanning(*s.store, name);
+    // Capitalised in place for the look-up and then put back as written,
+    // since the statement may yet be quoted as a rule: a copy would take a
+    // long name's size once more.
+    char* written = s.buffer.data() + s.mark + begin;
+    std::string_view name(written, nameEnd - begin);
+    size_t first = written[0] == '-' ? 1 : 0;
+    char firstLetter = written[first];
+    capitalise(written, name.size());
+    bool reads = readsArguments(*s.store, name);
+    s.internedEntry = reads && !s.rule ? internsWhileScanning(*s.store, name) : nullptr;
+    written[first] = firstLetter;
+    if (reads) {
         if (!s.internedEntry) return;
         s.argsInterned = true;
         for (size_t i = firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
@@ -481,6 +543,16 @@ void askAboutArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, 
     s.argsUnread = true;
     s.args.truncate(argsBefore);
     for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].firstArg = s.atoms[i].lastArg = argsBefore;
+}
+
+// The alternative just ended is stored at once while a pool is read again
+// (see replayPoolRest), and its atom and arguments are dropped.
+void storeReplayed(Scanner& s) {
+    StatementAtom atom = s.atoms.back();
+    if (!atom.compound) storeAtom(s, *s.store, atom);  // counted on the first reading
+    s.atoms.pop_back();
+    s.args.truncate(atom.firstArg);
+    if (atom.interned != kNoId) s.longArgs.pop_back();
 }
 
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
@@ -492,23 +564,36 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t firstArg = argsBefore;
     size_t depth = 0;
     bool compound = false;
-    s.argsUnread = s.argsInterned = false;
+    s.argsUnread = s.argsInterned = s.poolRest = false;
     s.deadFrom = kNoDead;
     s.cutBytes = s.cutLines = 0;
     auto endAlternative = [&] {
         s.deadFrom = kNoDead;  // the bytes that follow may be held
+        s.compound = s.compound || compound;
+        if (s.poolRest) {
+            if (!s.rule && compound) ++s.atoms.back().lastArg;
+            compound = false;
+            return;
+        }
         uint32_t interned = kNoId;
         if (s.argsInterned && !s.rule) {
             interned = static_cast<uint32_t>(s.longArgs.size());
             s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
         }
         if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound, interned});
-        s.compound = s.compound || compound;
+        if (s.replaying) storeReplayed(s);
         firstArg = s.args.size();
         compound = false;
     };
+    // After the first alternative of a pool the rest is only read through.
+    auto beginPoolRest = [&] {
+        if (s.rule || s.replaying || s.poolRest) return;
+        size_t from = s.pos - s.mark;
+        s.atoms.push_back({begin, nameEnd, 0, from, 0, false, kPoolRest});
+        s.poolRest = true;
+    };
     for (;;) {
-        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned) {
+        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned && !s.poolRest) {
             askAboutArgs(s, begin, nameEnd, atomsBefore, argsBefore, firstArg);
             firstArg = std::min(firstArg, s.args.size());
         }
@@ -547,7 +632,10 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
                 break;
             case kSemicolon:
                 ++s.pos;
-                if (depth == 0) endAlternative();
+                if (depth == 0) {
+                    endAlternative();
+                    beginPoolRest();
+                }
                 break;
             case kPercent:
                 skipComment(s);
