@@ -361,7 +361,7 @@ void cutDeadBytes(Scanner& s) {
 // Nothing of a rule is stored, so once a statement is known to be one its
 // atoms are no longer held: a long rule costs no memory beyond its text.
 void addArg(Scanner& s, size_t start) {
-    if (s.rule || s.argsUnread || s.poolRest) return;
+    if (s.rule || s.argsUnread) return;
     std::string_view text(s.buffer.data() + s.mark + start, s.pos - s.mark - start);
     if (s.argsInterned) {
         bool inHead = s.internedIds.count < kLongTuple;
@@ -413,7 +413,7 @@ void quote(std::string& to, const char* text, size_t size) {
 }
 
 // Stores an atom of a statement that is a fact.
-void storeAtom(Scanner& s, RelationStore& store, const StatementAtom& atom) {
+[[gnu::always_inline]] inline void storeAtom(Scanner& s, RelationStore& store, const StatementAtom& atom) {
     char* text = s.buffer.data() + s.mark;
     capitalise(text + atom.begin, atom.nameEnd - atom.begin);
     // The views lie in the scanner's own buffer, which may be written.
@@ -428,7 +428,9 @@ void storeAtom(Scanner& s, RelationStore& store, const StatementAtom& atom) {
     }
 }
 
-void scanArgs(Scanner& s, size_t begin, size_t nameEnd);
+// Inline in both of its callers: the atom's first reading is the hot path
+// of every fact.
+[[gnu::always_inline]] inline void scanArgs(Scanner& s, size_t begin, size_t nameEnd);
 
 // Reads the rest of a pool again, from its second alternative to its ")",
 // each alternative stored as it ends; pos comes back to the statement's
@@ -467,11 +469,12 @@ void endStatement(Scanner& s, RelationStore& store) {
                 s.summary.compoundFacts += compounds;
             }
         }
-        // By index and by value: reading a pool again adds atoms for a while.
+        // By index: reading a pool again adds atoms for a while, and may
+        // move them.
         for (size_t k = 0, held = s.atoms.size(); k < held; ++k) {
-            StatementAtom atom = s.atoms[k];
+            const StatementAtom& atom = s.atoms[k];
             if (atom.interned == kPoolRest) {
-                replayPoolRest(s, atom);
+                replayPoolRest(s, StatementAtom(atom));
             } else if (!atom.compound) {
                 storeAtom(s, store, atom);
             }
@@ -557,7 +560,7 @@ void storeReplayed(Scanner& s) {
 
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
 // at the top level ends one alternative argument list of a pool.
-void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
+inline void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     size_t atomsBefore = s.atoms.size();
     size_t argsBefore = s.args.size();
     size_t longBefore = s.longArgs.size();
@@ -590,10 +593,10 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
         if (s.rule || s.replaying || s.poolRest) return;
         size_t from = s.pos - s.mark;
         s.atoms.push_back({begin, nameEnd, 0, from, 0, false, kPoolRest});
-        s.poolRest = true;
+        s.poolRest = s.argsUnread = true;  // no argument is held, nor asked about
     };
     for (;;) {
-        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned && !s.poolRest) {
+        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned) {
             askAboutArgs(s, begin, nameEnd, atomsBefore, argsBefore, firstArg);
             firstArg = std::min(firstArg, s.args.size());
         }
