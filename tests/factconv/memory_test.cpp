@@ -153,7 +153,9 @@ constexpr size_t kConstant = 16 * MiB;
 // "V0; V1; ..." for the texts v0 up to v(count-1), in the structure's order.
 std::string sortedTexts(size_t count) {
     std::vector<std::string> texts;
-    for (size_t i = 0; i < count; ++i) texts.push_back("V" + std::to_string(i));
+    // Appended rather than "V" + ..., whose insert at the front g++ 12 warns
+    // about as an overlapping copy.
+    for (size_t i = 0; i < count; ++i) texts.push_back(std::string("V").append(std::to_string(i)));
     std::sort(texts.begin(), texts.end());
     std::string joined;
     for (const std::string& text : texts) {
