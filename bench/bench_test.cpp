@@ -461,6 +461,19 @@ TEST(Generators, HostileFactsGrowWithTheirSize)
     EXPECT_LE(text.size(), 300000u + 3);
     EXPECT_GE(text.size(), 300000u - 3);
     EXPECT_EQ(info.words, std::vector<std::string>{"Huge"});
+
+    text = generate([&](Sink& s) { info = writePoolFact(s, 300000, 1); });
+    ASSERT_EQ(lines(text).size(), 1u);
+    EXPECT_TRUE(text.starts_with("pool(") && text.ends_with(").\n"));
+    EXPECT_LE(text.size(), 300000u + 3);
+    EXPECT_GE(text.size(), 300000u - 3);
+    EXPECT_EQ(info.words, std::vector<std::string>{"Pool"});
+    EXPECT_EQ(text.find_first_not_of("abcdefghijklmnopqrstuvwxyz;", 5), text.size() - 3);
+
+    text = generate([&](Sink& s) { info = writeLongName(s, 300000, 1); });
+    EXPECT_EQ(text.size(), 300000u);
+    EXPECT_EQ(text.find_first_not_of('n'), text.size() - 8);
+    EXPECT_TRUE(text.ends_with(".\np(a).\n"));
 }
 
 // Splits a model line at the blanks outside strings and parentheses.

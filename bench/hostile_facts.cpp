@@ -143,6 +143,51 @@ ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
     return info;
 }
 
+ShapeInfo writePoolFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz";
+    Rng r{seed ^ 0x9001ULL};
+    std::uint64_t alternatives = 0;
+    std::string chunk = "pool(";
+    // Alternatives of one letter, now and then two: a few hundred distinct
+    // facts, so that what the pool costs is its reading, not its facts.
+    while (produced(out) + chunk.size() + 3 < bytes || alternatives == 0) {
+        if (alternatives > 0)
+            chunk.push_back(';');
+        chunk.push_back(letters[below(r, 26)]);
+        if (chance(r, 100))
+            chunk.push_back(letters[below(r, 26)]);
+        ++alternatives;
+        if (chunk.size() >= 65536) {
+            put(out, chunk);
+            chunk.clear();
+        }
+    }
+    chunk.append(").\n");
+    put(out, chunk);
+    ShapeInfo info;
+    info.words = {"Pool"};
+    addMeta(info, "facts", alternatives);
+    return info;
+}
+
+ShapeInfo writeLongName(Sink& out, std::uint64_t bytes, std::uint64_t /*seed*/)
+{
+    const std::string tail = ".\np(a).\n";
+    std::uint64_t letters = bytes > tail.size() + 1 ? bytes - tail.size() : 1;
+    std::string chunk(65536, 'n');
+    for (std::uint64_t left = letters; left > 0;) {
+        std::uint64_t n = std::min<std::uint64_t>(left, chunk.size());
+        put(out, std::string_view(chunk).substr(0, n));
+        left -= n;
+    }
+    put(out, tail);
+    ShapeInfo info;
+    info.words = {"P"};
+    addMeta(info, "facts", 2);
+    return info;
+}
+
 ShapeInfo writeTypedFacts(Sink& out, std::uint64_t bytes, std::uint64_t /*seed*/)
 {
     // "p(a). q(b).\n" is 12 bytes; P gets one declared type per line.

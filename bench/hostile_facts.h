@@ -26,6 +26,14 @@ ShapeInfo writeLongFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed);
 // whole file is one atom whose arguments are all read.
 ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed);
 
+// One fact pool(a;b;...) of one- or two-letter alternatives, Pool declared:
+// a pool of millions of facts in one statement.
+ShapeInfo writePoolFact(Sink& out, std::uint64_t bytes, std::uint64_t seed);
+
+// One name of no declared symbol, `bytes` letters long, then "p(a).", P
+// declared: a token as large as the file.
+ShapeInfo writeLongName(Sink& out, std::uint64_t bytes, std::uint64_t seed);
+
 // Lines "p(a). q(b)." with P declared with one type per line, then Q: the
 // scan switches between a symbol with very many types and one without.
 ShapeInfo writeTypedFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed);

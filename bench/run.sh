@@ -55,6 +55,8 @@ hostile=(
     "predicates:facts-predicates:$((8000000 / hostile_scale / hostile_scale))"
     "long:facts-long:$((16000000 / hostile_scale / hostile_scale))"
     "huge:facts-huge:$((10000000 / hostile_scale / hostile_scale))"
+    "pool:facts-pool:$((16000000 / hostile_scale / hostile_scale))"
+    "name:facts-name:$((512000000 / hostile_scale / hostile_scale))"
     "types:facts-types:$((240000 / hostile_scale))"
     "ranges:facts-ranges:$((600000 / hostile_scale))"
 )
@@ -708,11 +710,15 @@ if [ $have_fc = 1 ]; then
             target "factconv $label: cpu time/memory per byte, 2x over x, at most $linear_limit" "$s" \
                 "$(ok "${hostile_time[$label]} <= $linear_limit && ${hostile_mem[$label]} <= $linear_limit")"
         done
-        for label in predicates long huge; do
+        for label in predicates long huge pool; do
             [ -n "${hostile_rss_input[$label]:-}" ] || continue
             target "factconv $label 2x: peak memory / input at most 2" "${hostile_rss_input[$label]}" \
                 "$(ok "${hostile_rss_input[$label]} <= 2")"
         done
+        if [ -n "${hostile_rss_input[name]:-}" ]; then
+            target "factconv name 2x: peak memory / input at most 1.2" "${hostile_rss_input[name]}" \
+                "$(ok "${hostile_rss_input[name]} <= 1.2")"
+        fi
     fi
 fi
 if [ $have_af = 1 ] && [ -n "${af_mbs[1000]:-}" ]; then

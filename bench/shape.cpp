@@ -22,6 +22,8 @@ const Entry shapes[] = {
     {"facts-predicates", writeNewPredicates},
     {"facts-long", writeLongFacts},
     {"facts-huge", writeHugeFact},
+    {"facts-pool", writePoolFact},
+    {"facts-name", writeLongName},
     {"facts-types", writeTypedFacts},
     {"facts-ranges", writeRangeFacts},
     {"answers-third", writeThirdSelected},

@@ -9,7 +9,9 @@
 // it; between statements only the token being matched is kept, so a long
 // comment or directive there costs no memory. The argument texts of the
 // statement are views into the buffer, handed to the store as they are;
-// those of a long atom that the store reads are interned as they come.
+// those of a long atom that the store reads are interned as they come. A
+// pool's alternatives after its first are not held at all: they are read
+// again from the buffer once the statement is known to be a fact.
 #include "fact_scanner.h"
 
 #include <algorithm>
@@ -314,6 +316,9 @@ void addArg(Scanner& s, size_t start) {
         bool inHead = s.internedIds.count < kLongTuple;
         internArg(s, text);
         if (!inHead) {
+            // The statement is held whole while a pool is read again: the
+            // bytes behind are still to be read, and cutting would move them.
+            if (s.replaying) return;
             if (s.deadFrom == kNoDead) s.deadFrom = start;
             if (s.pos - s.mark - s.deadFrom >= s.reader.blockSize) cutDeadBytes(s);
             return;
@@ -385,9 +390,51 @@ void quote(std::string& to, const char* text, size_t size) {
 // a file of capitalised constants may need, and counted for the warning.
 void noteVariableFacts(Scanner& s, const char* text) {
     for (const StatementAtom& atom : s.atoms) {
-        if (atom.variable && !atom.compound && s.summary.variableFacts++ == 0)
+        uint64_t facts = atom.interned == kPoolRest ? atom.restVariables : atom.variable && !atom.compound;
+        if (facts > 0 && s.summary.variableFacts == 0)
             quote(s.summary.firstVariableFact, text + atom.begin, atom.end - atom.begin);
+        s.summary.variableFacts += facts;
     }
+}
+
+// Stores an atom of a statement that is a fact.
+[[gnu::always_inline]] inline void storeAtom(Scanner& s, RelationStore& store, const StatementAtom& atom) {
+    char* text = s.buffer.data() + s.mark;
+    capitalise(text + atom.begin, atom.nameEnd - atom.begin);
+    // The views lie in the scanner's own buffer, which may be written.
+    for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
+        capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
+    std::string_view name(text + atom.begin, atom.nameEnd - atom.begin);
+    std::span<const std::string_view> args(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg);
+    if (atom.interned == kNoId) {
+        addAtom(store, name, args);
+    } else {
+        addLongAtom(store, name, args, std::move(s.longArgs[atom.interned]));
+    }
+}
+
+// Inline in both of its callers: the atom's first reading is the hot path
+// of every fact.
+[[gnu::always_inline]] inline void scanArgs(Scanner& s, size_t begin, size_t nameEnd);
+
+// Reads the rest of a pool again, from its second alternative to its ")",
+// each alternative stored as it ends; pos comes back to the statement's
+// end. A name that nothing sees needs no second reading: its compound
+// alternatives and those with a variable were counted the first time.
+void replayPoolRest(Scanner& s, const StatementAtom& rest) {
+    char* name = s.buffer.data() + s.mark + rest.begin;
+    capitalise(name, rest.nameEnd - rest.begin);
+    if (!readsArguments(*s.store, std::string_view(name, rest.nameEnd - rest.begin))) return;
+    size_t statementEnd = s.pos - s.mark;  // offsets from mark stay right when the buffer moves
+    s.pos = s.mark + rest.firstArg;
+    // A string that failed later on may have ruled out quotes that came
+    // before it; read again, those must read as they did.
+    uint64_t noStringBefore = std::exchange(s.noStringBefore, 0);
+    s.replaying = true;
+    scanArgs(s, rest.begin, rest.nameEnd);
+    s.replaying = false;
+    s.noStringBefore = std::max(noStringBefore, s.noStringBefore);
+    s.pos = s.mark + statementEnd;
 }
 
 // The statement from mark to pos has ended: its atoms are stored, or it is
@@ -401,23 +448,21 @@ void endStatement(Scanner& s, RelationStore& store) {
         // capitalised, so the warning shows them as written.
         if (s.compound) {
             for (const StatementAtom& atom : s.atoms) {
-                if (atom.compound && s.summary.compoundFacts++ == 0)
+                uint64_t compounds = atom.interned == kPoolRest ? atom.lastArg : atom.compound;
+                if (compounds > 0 && s.summary.compoundFacts == 0)
                     quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
+                s.summary.compoundFacts += compounds;
             }
         }
         if (s.variables) noteVariableFacts(s, text);
-        for (const StatementAtom& atom : s.atoms) {
-            if (atom.compound) continue;
-            capitalise(text + atom.begin, atom.nameEnd - atom.begin);
-            // The views lie in the scanner's own buffer, which may be written.
-            for (size_t i = atom.firstArg; i < atom.lastArg; ++i)
-                capitalise(const_cast<char*>(s.args[i].data()), s.args[i].size());
-            std::string_view name(text + atom.begin, atom.nameEnd - atom.begin);
-            std::span<const std::string_view> args(s.args.data() + atom.firstArg, atom.lastArg - atom.firstArg);
-            if (atom.interned == kNoId) {
-                addAtom(store, name, args);
-            } else {
-                addLongAtom(store, name, args, std::move(s.longArgs[atom.interned]));
+        // By index: reading a pool again adds atoms for a while, and may
+        // move them.
+        for (size_t k = 0, held = s.atoms.size(); k < held; ++k) {
+            const StatementAtom& atom = s.atoms[k];
+            if (atom.interned == kPoolRest) {
+                replayPoolRest(s, StatementAtom(atom));
+            } else if (!atom.compound) {
+                storeAtom(s, store, atom);
             }
         }
     }
@@ -470,11 +515,18 @@ struct ArgList {
 // reads them, those of the alternative being read and all later ones are
 // interned as they come, where the store allows it.
 void askAboutArgs(Scanner& s, ArgList& a) {
-    std::string name(s.buffer.data() + s.mark + a.begin, a.nameEnd - a.begin);
-    capitalise(name.data(), name.size());
-    if (readsArguments(*s.store, name)) {
-        if (s.rule) return;
-        s.internedEntry = internsWhileScanning(*s.store, name);
+    // Capitalised in place for the look-up and then put back as written,
+    // since the statement may yet be quoted as a rule: a copy would take a
+    // long name's size once more.
+    char* written = s.buffer.data() + s.mark + a.begin;
+    std::string_view name(written, a.nameEnd - a.begin);
+    size_t first = written[0] == '-' ? 1 : 0;
+    char firstLetter = written[first];
+    capitalise(written, name.size());
+    bool reads = readsArguments(*s.store, name);
+    s.internedEntry = reads && !s.rule ? internsWhileScanning(*s.store, name) : nullptr;
+    written[first] = firstLetter;
+    if (reads) {
         if (!s.internedEntry) return;
         s.argsInterned = true;
         for (size_t i = a.firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
@@ -486,15 +538,43 @@ void askAboutArgs(Scanner& s, ArgList& a) {
     a.firstArg = std::min(a.firstArg, s.args.size());
 }
 
+// The alternative just ended is stored at once while a pool is read again
+// (see replayPoolRest), and its atom and arguments are dropped.
+void storeReplayed(Scanner& s) {
+    const StatementAtom& atom = s.atoms.back();
+    if (!atom.compound) storeAtom(s, *s.store, atom);  // counted on the first reading
+    s.args.truncate(atom.firstArg);
+    if (atom.interned != kNoId) s.longArgs.pop_back();
+    s.atoms.pop_back();
+}
+
+// An alternative of a pool's rest on its first reading is only counted, in
+// the rest's atom, as the facts that its atom would have been.
+void countRestAlternative(Scanner& s, const ArgList& a) {
+    if (s.rule) return;
+    StatementAtom& rest = s.atoms.back();
+    if (a.compound) {
+        ++rest.lastArg;
+    } else if (s.variable) {
+        ++rest.restVariables;
+    }
+}
+
 // One alternative argument list of the atom is complete.
 void endAlternative(Scanner& s, ArgList& a) {
     s.deadFrom = kNoDead;  // the bytes that follow may be held
-    uint32_t interned = kNoId;
-    if (s.argsInterned && !s.rule) {
-        interned = static_cast<uint32_t>(s.longArgs.size());
-        s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
+    if (s.poolRest) {
+        countRestAlternative(s, a);
+    } else {
+        uint32_t interned = kNoId;
+        if (s.argsInterned && !s.rule) {
+            interned = static_cast<uint32_t>(s.longArgs.size());
+            s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
+        }
+        if (!s.rule)
+            s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned, s.variable});
+        if (s.replaying) storeReplayed(s);
     }
-    if (!s.rule) s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned, s.variable});
     s.compound = s.compound || a.compound;
     s.variables = s.variables || s.variable;
     s.variable = false;
@@ -533,10 +613,21 @@ void scanParenthesis(Scanner& s, ArgList& a) {
     }
 }
 
+// After the first alternative of a pool the rest is only read through,
+// until the statement is known to be a fact (see replayPoolRest).
+void beginPoolRest(Scanner& s, const ArgList& a) {
+    if (s.rule || s.replaying || s.poolRest) return;
+    s.atoms.push_back({a.begin, a.nameEnd, 0, s.pos - s.mark, 0, false, kPoolRest});
+    s.poolRest = s.argsUnread = true;  // no argument is held, nor asked about
+}
+
 // A ';' at pos: between the alternatives of a pool at the top level.
 void scanPoolSeparator(Scanner& s, ArgList& a) {
     ++s.pos;
-    if (a.depth == 0) endAlternative(s, a);
+    if (a.depth == 0) {
+        endAlternative(s, a);
+        beginPoolRest(s, a);
+    }
 }
 
 // A string argument at pos, starting at start (from mark).
@@ -567,9 +658,9 @@ bool scanSignedWord(Scanner& s) {
 
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
 // at the top level ends one alternative argument list of a pool.
-void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
+inline void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     ArgList a{begin, nameEnd, s.atoms.size(), s.args.size(), s.longArgs.size(), s.args.size()};
-    s.argsUnread = s.argsInterned = s.variable = false;
+    s.argsUnread = s.argsInterned = s.poolRest = s.variable = false;
     s.deadFrom = kNoDead;
     s.cutBytes = s.cutLines = 0;
     while (!a.done) {

@@ -59,10 +59,19 @@ void* growBlock(void* block, size_t used, size_t capacity, size_t wanted, size_t
         grown = mremap(block, had, bytes, MREMAP_MAYMOVE);
     } else {
         // Moved onto an aligned range of its own: the kernel's choice of
-        // address would split the huge pages already there.
-        void* target = mapBlock(bytes, hugeFrom);
-        grown = mremap(block, had, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-        if (grown == MAP_FAILED) munmap(target, bytes);
+        // address would split the huge pages already there. That needs the
+        // old range, the new one and, to the kernel's count, the growth once
+        // more, 2.5 times the bytes held: under an address-space limit
+        // (ulimit -v) where that does not fit, the block moves wherever the
+        // kernel puts it, as realloc would, and needs only its new size.
+        grown = MAP_FAILED;
+        try {
+            void* target = mapBlock(bytes, hugeFrom);
+            grown = mremap(block, had, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+            if (grown == MAP_FAILED) munmap(target, bytes);
+        } catch (const std::bad_alloc&) {
+        }
+        if (grown == MAP_FAILED) grown = mremap(block, had, bytes, MREMAP_MAYMOVE);
     }
     if (grown == MAP_FAILED) throw std::bad_alloc();
     // The moved mapping keeps the advice of the old one, which had none

@@ -70,6 +70,8 @@ struct AtomIntake {
     // Open addressing by the keyed hash, at most half full: entry + 1, 0 when empty.
     std::vector<uint32_t> slots;
     HashKey hashKey = randomHashKey();
+    // No name longer than this has an entry.
+    size_t longestName = 0;
     // Facts of one name mostly come in runs: the last name looked up and what it found.
     std::string lastName;
     const NameEntry* last = nullptr;
@@ -122,6 +124,7 @@ NameEntry& entryFor(AtomIntake& intake, std::string_view name) {
     }
     intake.entries.emplace_back();
     intake.entries.back().name = name;
+    intake.longestName = std::max(intake.longestName, name.size());
     intake.slots[slotOf(intake, name)] = static_cast<uint32_t>(intake.entries.size());
     return intake.entries.back();
 }
@@ -227,6 +230,9 @@ void noteValue(Relation& relation, std::span<const std::string_view> args) {
 
 // The entry of the atom name, or nullptr when nothing of its atoms is seen.
 const NameEntry* lookUpName(AtomIntake& intake, std::string_view name) {
+    // A name longer than every entry's is neither hashed nor kept as the
+    // last one: a name of a gigabyte would take its size again.
+    if (name.size() > intake.longestName) return nullptr;
     if (intake.lastValid && name == intake.lastName) return intake.last;
     intake.last = findEntry(intake, name);
     intake.lastName.assign(name);

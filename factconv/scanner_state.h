@@ -16,7 +16,11 @@
 #include "relation_store.h"
 
 // One complete atom of the statement in progress, in offsets from mark. A
-// pool gives one per alternative, all with the same name and end.
+// pool gives one for its first alternative and one for all the rest
+// (interned == kPoolRest), both with the same name and end. The rest holds
+// no arguments: its firstArg is the offset of its first alternative, its
+// lastArg the count of its alternatives with a nested term, and
+// restVariables the count of the others with a variable argument.
 struct StatementAtom {
     size_t begin;      // first byte of the name
     size_t nameEnd;
@@ -24,9 +28,12 @@ struct StatementAtom {
     size_t firstArg;   // its arguments: args[firstArg, lastArg)
     size_t lastArg;
     bool compound;     // it has a nested term or tuple
-    uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
+    uint32_t interned; // its ids in Scanner::longArgs, kPoolRest, or kNoId: its arguments are views
     bool variable = false;  // an argument is a variable, which the grounder finds unsafe in a fact
+    uint64_t restVariables = 0;
 };
+
+inline constexpr uint32_t kPoolRest = kNoId - 1;
 
 struct Scanner {
     Reader reader;
@@ -70,6 +77,16 @@ struct Scanner {
     // them; the ids of all go to internedIds, one byte or two each for few
     // distinct texts, where a view took 16.
     bool argsInterned = false;
+    // The atom being read is a pool past its first alternative: nothing of
+    // it is held but its counts of compound alternatives and of those with
+    // a variable. Held, each alternative took an atom and a view of 16
+    // bytes for each argument, 30 to 70 times the input; read again from
+    // the statement's bytes, which the buffer holds anyway, it costs what
+    // its facts cost written out.
+    bool poolRest = false;
+    // The rest of a pool is being read again: each alternative goes to the
+    // store as it ends.
+    bool replaying = false;
     const NameEntry* internedEntry = nullptr;  // the store's, of the atom's name
     std::string internedText;  // the argument being interned, capitalised
     NarrowIds internedIds;     // of the alternative being read

@@ -99,7 +99,7 @@ uint32_t internHashed(StringTable& table, std::string_view text, uint64_t hash) 
     if (count + 1 >= kMaxTexts || table.bytes.size() + text.size() > UINT32_MAX)
         throw std::length_error("too many distinct texts");
     if (table.starts.empty()) table.starts.push_back(0);
-    table.bytes.reserve(table.bytes.size() + text.size() + kTextSlack);
+    table.bytes.reserve(TextSlack::capacityFor(table.bytes.size() + text.size()));
     table.bytes.append(text.data(), text.data() + text.size());
     table.starts.push_back(static_cast<uint32_t>(table.bytes.size()));
     uint32_t id = static_cast<uint32_t>(count);

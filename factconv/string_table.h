@@ -9,6 +9,7 @@
 #include "keyed_hash.h"
 #include "page_array.h"
 #include "prefetch.h"
+#include "text_slack.h"
 
 inline constexpr uint32_t kNoId = UINT32_MAX;
 
@@ -68,23 +69,12 @@ inline std::string_view textOf(const StringTable& table, uint32_t id) {
     return {table.bytes.data() + table.starts[id], table.starts[id + 1] - table.starts[id]};
 }
 
-// Readable bytes behind every stored text, which copyText moves at once.
-inline constexpr size_t kTextSlack = 16;
-
 // Copies the text of id to `to`, where room bytes are writable, and returns
-// its size (room must hold the text). A text of at most kTextSlack bytes is
-// copied by one fixed-size move, which reads past its end into the next
-// text or the slack behind the last, and writes that many bytes when room
-// allows: the writer copies most elements this way.
+// its size (room must hold the text), by TextSlack::copy: the writer copies
+// most elements in one fixed-size move.
 inline size_t copyText(char* to, size_t room, const StringTable& table, uint32_t id) {
     const char* from = table.bytes.data() + table.starts[id];
-    size_t size = table.starts[id + 1] - table.starts[id];
-    if (size <= kTextSlack && room >= kTextSlack) {
-        std::memcpy(to, from, kTextSlack);
-    } else {
-        std::memcpy(to, from, size);
-    }
-    return size;
+    return TextSlack::copy(to, room, from, table.starts[id + 1] - table.starts[id]);
 }
 
 // The bytes that can be read behind the end of text id (for tests of the

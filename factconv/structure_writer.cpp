@@ -6,6 +6,7 @@
 
 #include "numeric_value.h"
 #include "prefetch.h"
+#include "text_slack.h"
 #include "tuple_order.h"
 
 namespace {
@@ -20,7 +21,8 @@ struct Writer {
 
 // Writes the text of id.
 inline void putText(Writer& w, uint32_t id) {
-    if (w.out.bytes.capacity - w.out.bytes.size < kTextSlack) reserveOutput(w.out, kTextSlack);
+    // Room for the fixed-size move of a short text.
+    if (w.out.bytes.capacity - w.out.bytes.size < TextSlack::kBytes) reserveOutput(w.out, TextSlack::kBytes);
     size_t room = w.out.bytes.capacity - w.out.bytes.size;
     if (room < textOf(w.store.texts, id).size()) {
         put(w.out, textOf(w.store.texts, id));

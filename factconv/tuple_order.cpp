@@ -376,6 +376,12 @@ void sortIndirect(TupleList& list, const TextOrder& order) {
 }  // namespace
 
 void sortUniqueTuples(TupleList& list, const TextOrder& order) {
+    // Only empty tuples, all the same one: millions of facts `p.` or
+    // alternatives of `p(;;...)` would take 16 bytes each to sort.
+    if (list.ends.empty() && list.arity == 0) {
+        list.count = std::min<uint32_t>(list.count, 1);
+        return;
+    }
     if (list.ends.empty() && list.arity == 1) {
         sortSingles(list, order);
     } else if (list.ends.empty() && list.arity == 2) {

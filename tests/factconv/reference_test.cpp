@@ -277,6 +277,9 @@ TEST(FactconvReference, LongAtomsThatAreRead) {
         if (i % 900 == 0) lined += " %* c,d\n *% ";
         if (i % 1100 == 0) lined += " % e,f\n";
     }
+    // Just over the long atoms' threshold: 8,201 bytes in all.
+    std::string justOver = "a";
+    for (int i = 1; i < 4097; ++i) justOver += ",a";
     const std::string distinct = list("x", 0, 70000);
     const std::string numbers = list("", 0, 4500);
     struct Case {
@@ -293,6 +296,7 @@ TEST(FactconvReference, LongAtomsThatAreRead) {
         {"open at the end, over lines", "q(y).\n\np(" + lined},
         {"open behind a long atom", "p(" + lined + "),\np(c,\nd"},
         {"pools of long and short alternatives", "p(c;" + ones + ";d,e;" + ones + ",q;;f). p(g)."},
+        {"a short alternative behind a long one, typed", "t(c;" + justOver + ";b)."},
         {"equal, extended and shorter tuples", "p(" + ones + "). p(" + ones + "). p(" + ones + ",a). p(a,a). p(" +
                                                    ones + ",b). p(a,a,a,a,a,a)."},
         {"ids widened twice", "p(" + distinct + "). p(x3,x1). p(" + distinct + ",x9)."},
