@@ -8,8 +8,7 @@
 
 #include "reader.h"
 #include "relation_store.h"
-
-enum class ScanStatus { ok, readFailed, bufferOverflow };
+#include "scan_status.h"
 
 struct Scanner;  // the read buffer and the atom being read
 
@@ -37,6 +36,3 @@ struct ScanSummary {
 // Scans the whole input, calling addAtom for every atom of every statement
 // that is a fact, once that statement has ended.
 ScanSummary scanFacts(Scanner& scanner, RelationStore& store);
-
-// The fatal message of a status other than ok.
-const char* scanMessage(ScanStatus status);

@@ -59,7 +59,7 @@ std::vector<RunCase> runCases() {
         // Line ends.
         {"cr lf lines", "p\r\nq\r\nSATISFIABLE\r\n", "p,q", "p. \n\nq. \n\n\nANSWER SET FOUND\n", ""},
         // Stopped by a syntax error: the report covers what came before.
-        {"empty input", "", "p", "\n", kSyntax},
+        {"empty input", "", "p", "", "answerfilter: no input (the solver printed nothing)\n"},
         {"last line without line end", "p q", "p", "p. \n", kSyntax},
         {"status without line end", "SATISFIABLE", "p", "", kSyntax},
         {"error before a status line", "p()\nSATISFIABLE\n", "p", "\n", kSyntax},
