@@ -408,7 +408,7 @@ int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::
             closeAnswerSet(results);
             p.afterAnswerSet = true;
         }
-        if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
+        if (f == kGoOn && p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
         if (f == kGoOn) f = parseLine(p, kind);
         if (f == kFatal) return PARSE_SCAN_FAILED;
         if (f == kSyntax) {

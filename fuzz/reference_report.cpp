@@ -321,10 +321,11 @@ std::string shape(std::string_view text) {
 // After the line's first token, a Word: the first line of one of the
 // solver's messages, "FILE:LINE:COL[-[LINE:]COL]: KIND: ..." or
 // "<cmd>: error: ...", told by the bytes after the word up to a blank
-// (at most 4096 of them).
+// (at most 4096 of them), of which the first is no "(".
 bool messageAhead(const Lexer& l) {
     std::string_view word = l.text;
     if (l.quoteSkipped || !(isNameByte(static_cast<unsigned char>(word[0])) || word[0] == '-')) return false;
+    if (l.pos < l.in.size() && l.in[l.pos] == '(') return false;
     size_t end = l.pos;
     while (end < l.in.size() && std::string_view(" \t\n\r").find(l.in[end]) == std::string_view::npos) ++end;
     std::string rest(l.in.substr(l.pos, end - l.pos));

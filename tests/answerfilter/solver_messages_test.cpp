@@ -60,6 +60,7 @@ std::vector<MessageCase> messageCases() {
         {"message after a status line", "SATISFIABLE\nx.lp:1:2: warning: w\n  y\n\np\n", "p",
          "p. \nANSWER SET FOUND\n", ""},
         {"message lines among the models", "p\n*** Warn : (clasp): w\np(2)\n", "p", "p. \np(2). \n", ""},
+        {"a message line needs its line end", "p\n*** Warn", "p", "p. \n", "syntax error\n"},
         {"a message ended without its empty line", "x.lp:1:2-3:4: error: e\n  y\np\n", "p", "p. \n", ""},
         // Lines that only look like messages are answer sets, as before.
         {"no kind after the place", "x.lp:1:2: p\nq\n", "p,q", "p. \nq. \n", ""},
