@@ -331,3 +331,25 @@ TEST(AnswerFilter, ListingOfSeveralMegabytes) {
         EXPECT_EQ(result.err, "");
     }
 }
+
+// A later line that begins with a quote that may not close is read two ways
+// at once while the quote stays open; read as the line itself, its first
+// word is cut at the word limit (the filter's longest name) only when it is
+// longer. Every length around that limit, against a read that ends at every
+// byte, must keep the word that a field selects.
+TEST(AnswerFilter, FirstWordInAnOpenQuoteAtTheWordLimit) {
+    const size_t limit = 17;
+    for (size_t length = limit - 2; length <= limit + 2; ++length) {
+        std::string wordOfLength(length, 'a');
+        std::string filter = std::string(limit, 'a') + ",b";
+        std::string input = "x\n\"" + wordOfLength + " b c c c c c c c c c c c c\nSATISFIABLE\n";
+        std::string listed = length == limit ? wordOfLength + ". b. " : "b. ";
+        std::string wanted = "\n" + listed + "\nANSWER SET FOUND\n";
+        for (size_t blockSize = 1; blockSize <= input.size(); ++blockSize) {
+            SCOPED_TRACE("word of " + std::to_string(length) + " bytes / block " + std::to_string(blockSize));
+            FilterResult result = runAnswerFilter(input, filter, blockSize);
+            EXPECT_EQ(result.out.view(), wanted);
+            EXPECT_EQ(result.err, "");
+        }
+    }
+}
