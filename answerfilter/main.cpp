@@ -24,6 +24,7 @@ constexpr std::string_view kHelp =
     "Atoms as the solver prints them: -rain(rome), p'(1), name(\"A B\"), (2,3).\n"
     "A line whose first word has a colon after it (Optimization: 7) is the\n"
     "solver's; of its full output (from its version banner) only models count.\n"
+    "Its messages (2>&1) are skipped; --outf=1 and --outf=2 are refused.\n"
     "Listing mode: one line per answer set, its selected atoms each with '. '.\n"
     "Query mode (a line '? atom ?'; the last counts): after SATISFIABLE, one\n"
     "line: the atom if the first answer set holds it, else an empty line. Then\n"
@@ -35,9 +36,9 @@ constexpr std::string_view kHelp =
     "  --stream   write each listing line once read; an UNKNOWN comes after them\n"
     "  -h, --help show this help and exit (--version: the version)\n"
     "Exit status: 0 report written; 1 usage or syntax error (the report then\n"
-    "stops at the error); 2 input unreadable or output unwritable; 130 after\n"
-    "Ctrl-C: the first reads on to the end, a second one (or SIGTERM, SIGHUP)\n"
-    "stops at once; the report is written.\n";
+    "stops at the error), empty input, other format; 2 input unreadable or\n"
+    "output unwritable; 130 after Ctrl-C: the first reads on to the end, a\n"
+    "second one (or SIGTERM, SIGHUP) stops at once; the report is written.\n";
 
 // The status of a run that was interrupted or stopped.
 constexpr int kExitInterrupted = 130;
