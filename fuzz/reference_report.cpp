@@ -337,7 +337,7 @@ bool messageAhead(const Lexer& l) {
     if (word == "cmd" && rest == ">:") return true;
     if (rest.back() != ':') return false;
     std::string_view place(rest.data(), rest.size() - 1);
-    if (shape(word) == "D" && word.size() <= 16 && place[0] == ':') {
+    if (shape(word) == "D" && word.size() <= 16 && !place.empty() && place[0] == ':') {
         std::string s = shape(place.substr(1));
         if (s == "D" || s == "D-D" || s == "D-D:D") return true;
     }

@@ -64,6 +64,7 @@ std::vector<MessageCase> messageCases() {
         {"a message ended without its empty line", "x.lp:1:2-3:4: error: e\n  y\np\n", "p", "p. \n", ""},
         // Lines that only look like messages are answer sets, as before.
         {"no kind after the place", "x.lp:1:2: p\nq\n", "p,q", "p. \nq. \n", ""},
+        {"a line without a column is the solver's information", "2: info: x\np\n", "p", "p. \n", ""},
         {"indented line without a message", "  p\n", "p", "p. \n", ""},
         {"two stars", "** p\n", "p", "p. \n", ""},
         {"an unclosed quote before the place", "\"x.lp:1:2: info: p\n", "p", "p. \n", ""},
