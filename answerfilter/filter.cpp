@@ -29,6 +29,12 @@ FilterResult runAnswerFilter(Reader reader, const std::string& filterList, const
         result.status = kExitFailure;
         return result;
     }
+    if (parsed == PARSE_REFUSED) {
+        // Nothing to report on: no line of the report is written, not even a
+        // status line, so that the message is not taken for a report.
+        result.status = kExitSyntaxError;
+        return result;
+    }
     result.syntaxError = parsed == PARSE_SYNTAX_ERROR;
     if (sink && sink->error != 0 && result.syntaxError) {
         // A failed write of the streamed listing ended the reading: the line

@@ -22,8 +22,8 @@ constexpr std::string_view kHelp =
     "  name      selects the atoms of that name, whatever their arguments\n"
     "  name/N    selects those with exactly N arguments; a tuple (2,3) by /2\n"
     "Atoms as the solver prints them: -rain(rome), p'(1), name(\"A B\"), (2,3).\n"
-    "A line whose first word has a colon after it (Optimization: 7) is the\n"
-    "solver's; of its full output (from its version banner) only models count.\n"
+    "A line with a colon after its first word (Optimization: 7), or a message\n"
+    "(2>&1), is the solver's; of its full output only models count.\n"
     "Listing mode: one line per answer set, its selected atoms each with '. '.\n"
     "Query mode (a line '? atom ?'; the last counts): after SATISFIABLE, one\n"
     "line: the atom if the first answer set holds it, else an empty line. Then\n"
@@ -36,9 +36,9 @@ constexpr std::string_view kHelp =
     "  --costs    after each reported answer set its line 'Optimization: C1 C2'\n"
     "  -h, --help show this help and exit (--version: the version)\n"
     "Exit status: 0 report written; 1 usage or syntax error (the report then\n"
-    "stops at the error); 2 input unreadable or output unwritable; 130 after\n"
-    "Ctrl-C: the first reads on to the end, a second one (or SIGTERM, SIGHUP)\n"
-    "stops at once; the report is written.\n";
+    "stops at the error), empty input, --outf=1 or 2; 2 input unreadable or\n"
+    "output unwritable; 130 after Ctrl-C: the first reads on to the end, a\n"
+    "second one (or SIGTERM, SIGHUP) stops at once; the report is written.\n";
 
 // The status of a run that was interrupted or stopped.
 constexpr int kExitInterrupted = 130;

@@ -48,6 +48,10 @@ struct Parser {
     bool emptyPending = false;
     bool statistics = false;
     size_t nextAtomLimit = kWholeWords;  // word limit for the first word of the next atom
+    // A message of the solver's (merged from its standard error) is being
+    // passed: its indented lines and the empty line that ends it follow.
+    bool inMessage = false;
+    bool formatSeen = false;  // the first line that is no message has been read
 };
 
 Flow advance(Parser& p, QuoteContext context = QuoteContext::inTerm) {
@@ -264,10 +268,54 @@ Flow parseModelLine(Parser& p) {
     return kGoOn;
 }
 
+// The lines of the solver's messages, which 2>&1 merges into its output:
+// "*** ERROR: ...", "*** Warn : ...", "*** Info : ..." alone, and a line
+// "FILE:LINE:COL: info: ..." (or "<cmd>: error: ...") with its indented
+// lines and the empty line that ends it. They stand outside the solver's
+// lines: passing them changes nothing of what the lines around them mean.
+// The header of a model's line after "Answer:" is not looked for, where the
+// solver prints only the model itself.
+bool isMessageLine(Parser& p, LineKind kind) {
+    const Scanner& s = p.scanner;
+    if (s.lineLead == LineLead::stars) return true;
+    if (p.inMessage) {
+        if (p.yychar == NEWLINE && s.lineLead == LineLead::none) {
+            p.inMessage = false;
+            return true;
+        }
+        if (s.lineLead == LineLead::blank) return true;
+    }
+    p.inMessage = kind == LineKind::message;
+    return p.inMessage;
+}
+
+// The first line that is no message tells the solver's other output
+// formats, which these rules would read as answer sets: JSON ("{"), and the
+// competition format, in full ("% clingo version ...") or quiet (its first
+// line "ANSWER", or "INCONSISTENT" where there is no model; no solver
+// prints an atom in capitals). Refused with why, before any report line.
+Flow refuseOtherFormat(Parser& p, std::string& errors) {
+    Scanner& s = p.scanner;
+    const char* format = nullptr;
+    if (s.lineLead == LineLead::brace) {
+        format = "JSON output (--outf=2)";
+    } else if (p.yychar == WORD && !s.wordCut) {
+        bool banner = s.lineLead == LineLead::percent && isNameWord(s.yytext) && followedByVersion(s);
+        bool quietWord = s.lineLead == LineLead::none && (s.yytext == "ANSWER" || s.yytext == "INCONSISTENT");
+        if (banner || (quietWord && followedByLineEnd(s))) format = "competition output (--outf=1)";
+    }
+    if (!format) return kGoOn;
+    errors += "answerfilter: input: the solver's ";
+    errors += format;
+    errors += " is not read; run the solver with --outf=0\n";
+    return kSyntax;
+}
+
 // line: status line | query line | solver line | open_empty_set NEWLINE |
 //       answer-set line
-// Entered with the line's first token as lookahead.
-Flow parseLine(Parser& p) {
+// Entered with the line's first token as lookahead, which is a WORD of the
+// kind given or another token.
+Flow parseLine(Parser& p, LineKind kind) {
     bool modelLine = p.answerNext;
     p.answerNext = false;
     bool lastWasStatus = p.lastWasStatus;
@@ -282,7 +330,7 @@ Flow parseLine(Parser& p) {
         default: break;
     }
     if (p.yychar == WORD) {
-        switch (lineKind(p.scanner)) {
+        switch (kind) {
             case LineKind::banner:
                 p.fullOutput = true;
                 return skipLine(p);
@@ -296,7 +344,8 @@ Flow parseLine(Parser& p) {
                 if (word == "Answer" && p.fullOutput) p.answerNext = true;
                 return word == "Optimization" ? skipCostLine(p) : skipLine(p);
             }
-            case LineKind::plain: break;
+            case LineKind::plain:
+            case LineKind::message: break;
         }
     }
     if (p.fullOutput || p.statistics) return skipLine(p);
@@ -341,14 +390,29 @@ int yyparse(Scanner& scanner, const Filter& filter, ParseResults& results, std::
     for (bool anyLine = false;; anyLine = true) {
         setWordLimit(scanner, lineWordLimit(p));
         if (p.answerNext) noKeywordNext(scanner);
+        scanner.lineLead = LineLead::none;
+        scanner.quoteSkipped = false;
         if (advance(p, lineStartContext(p)) == kFatal) return PARSE_SCAN_FAILED;
-        if (p.emptyPending && !(p.yychar == WORD && lineKind(scanner) == LineKind::information)) {
+        if (p.yychar == END_OF_INPUT && !anyLine && inputWasEmpty(scanner)) {
+            errors += "answerfilter: no input (the solver printed nothing)\n";
+            return PARSE_REFUSED;
+        }
+        LineKind kind = p.yychar == WORD && !p.answerNext ? lineKind(scanner) : LineKind::plain;
+        Flow f = kGoOn;
+        if (isMessageLine(p, kind)) {
+            f = skipLine(p);
+            if (f == kGoOn) continue;
+        } else if (!p.formatSeen) {
+            p.formatSeen = true;
+            if (refuseOtherFormat(p, errors) != kGoOn) return PARSE_REFUSED;
+        }
+        if (f == kGoOn && p.emptyPending && !(p.yychar == WORD && kind == LineKind::information)) {
             p.emptyPending = false;  // an empty answer set after all
             openAnswerSet(results);
             closeAnswerSet(results);
         }
-        if (p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
-        Flow f = parseLine(p);
+        if (f == kGoOn && p.yychar == END_OF_INPUT && anyLine) return PARSE_ACCEPTED;
+        if (f == kGoOn) f = parseLine(p, kind);
         if (f == kFatal) return PARSE_SCAN_FAILED;
         if (f == kSyntax) {
             yyerror(errors, "syntax error");

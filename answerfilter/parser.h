@@ -19,6 +19,7 @@
 inline constexpr int PARSE_ACCEPTED = 0;      // the whole input was one valid input
 inline constexpr int PARSE_SYNTAX_ERROR = 1;  // stopped at the first syntax error
 inline constexpr int PARSE_SCAN_FAILED = 3;   // the scanner stopped; scanner.status says why
+inline constexpr int PARSE_REFUSED = 4;       // no input, or a format not read; errors says which
 
 // Reads tokens from scanner and records into results what the report over
 // filter can print. Reads no token after the first syntax error, which it

@@ -26,6 +26,7 @@ struct ScanBuffer {
     bool atLineStart = true;       // last match ended in a line feed (or nothing matched yet)
     bool lineStartAtMark = true;   // atLineStart when the last token began, for giveBack
     bool atEof = false;            // the reader reported the end of its input
+    bool anyInput = false;         // some read delivered a byte
     // A '"' from noStringFrom up to noStringBefore starts no string: the
     // last string that failed began at noStringFrom and reached the line end
     // at noStringBefore, and every '"' it passed was an escaped one, whose
@@ -87,6 +88,7 @@ bool refill(Scanner& scanner) {
         return false;
     }
     if (n == 0) s.atEof = true;
+    if (n > 0) s.anyInput = true;
     s.end += static_cast<size_t>(n);
     s.data[s.end] = '\0';
     return n > 0;
@@ -424,6 +426,7 @@ int scanLongLineStart(Scanner& scanner, size_t q) {
             s.noStringBefore = q;
             s.pos = from;
             s.mark = from;
+            scanner.quoteSkipped = true;
             if (!l.dropped) return 0;
             // The first word, not kept, is the line's first token, and the
             // scanner stands right after it (or after the blanks that follow).
@@ -476,6 +479,7 @@ int scanString(Scanner& scanner) {
     s.atLineStart = false;
     if (s.pos >= s.noStringFrom && s.pos < s.noStringBefore) {
         ++s.pos;
+        scanner.quoteSkipped = true;
         return 0;
     }
     size_t q = s.pos + 1;
@@ -518,6 +522,7 @@ int scanString(Scanner& scanner) {
     s.noStringFrom = s.mark;
     s.noStringBefore = q;
     s.pos = s.mark + 1;
+    scanner.quoteSkipped = true;
     return 0;
 }
 
@@ -549,6 +554,29 @@ int scanMinus(Scanner& scanner) {
         scanner.yytext = matched(s);
         return NEG;
     }
+    return 0;
+}
+
+// With a byte that begins no token at pos, at a line's start: notes what
+// it tells the parser (lineLead). Returns SCAN_FAILED when the input
+// cannot be read, else 0.
+int noteLineLead(Scanner& scanner, char c) {
+    ScanBuffer& s = *scanner.buffer;
+    LineLead lead = LineLead::other;
+    if (c == ' ' || c == '\t') {
+        lead = LineLead::blank;
+    } else if (c == '%') {
+        lead = LineLead::percent;
+    } else if (c == '{') {
+        lead = LineLead::brace;
+    } else if (c == '*') {
+        constexpr std::string_view kStars = "*** ";
+        if (!haveAhead(scanner, kStars.size()) && scanner.status != ScanStatus::ok) return SCAN_FAILED;
+        if (s.end - s.pos >= kStars.size() && std::string_view(s.data.get() + s.pos, kStars.size()) == kStars) {
+            lead = LineLead::stars;
+        }
+    }
+    scanner.lineLead = lead;
     return 0;
 }
 
@@ -591,6 +619,7 @@ int yylex(Scanner& scanner) {
             case kSkip:
             case kPrime:
             case kBackslash:
+                if (s.atLineStart && noteLineLead(scanner, c) == SCAN_FAILED) return SCAN_FAILED;
                 ++s.pos;
                 s.atLineStart = false;
                 break;
@@ -622,6 +651,80 @@ int peek(Scanner& scanner, size_t offset) {
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
+
+// Where a message names its place, no path is longer than this: the bytes
+// after a line's first word are looked at up to the first blank, and no
+// further, so that a long line is not held for the look.
+constexpr size_t kMessagePlaceLimit = 4096;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One or more digits of t from i on; i goes past them.
+bool digitsAt(std::string_view t, size_t& i) {
+    size_t from = i;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    return i > from;
+}
+
+// ":COL[-[LINE:]COL]:" from t[i] to the end of t, the LINE before it read.
+bool columnsToEnd(std::string_view t, size_t i) {
+    if (i >= t.size() || t[i] != ':') return false;
+    ++i;
+    if (!digitsAt(t, i)) return false;
+    if (i < t.size() && t[i] == '-') {
+        ++i;
+        if (!digitsAt(t, i)) return false;
+        if (i + 1 < t.size() && t[i] == ':') {
+            ++i;
+            if (!digitsAt(t, i)) return false;
+        }
+    }
+    return i + 1 == t.size() && t[i] == ':';
+}
+
+// The longest LINE that a line's first word stands for: no word this short
+// is ever cut at the word limit, so the rule does not depend on the limit.
+constexpr size_t kLongestLine = 16;
+
+// The place of a message, from a line's first word (empty when it was cut)
+// and the bytes after it up to the blank: "FILE:LINE:COL[-[LINE:]COL]:"
+// (the LINE may be the word itself, where FILE is "-" and was skipped), or
+// "<cmd>:".
+bool isMessagePlace(std::string_view word, std::string_view rest) {
+    if (word == "cmd" && rest == ">:") return true;
+    bool wordIsLine = !word.empty() && word.size() <= kLongestLine && std::all_of(word.begin(), word.end(), isDigit);
+    if (wordIsLine && columnsToEnd(rest, 0)) return true;
+    for (size_t k = 0; k < rest.size(); ++k) {
+        size_t i = k + 1;
+        if (rest[k] == ':' && digitsAt(rest, i) && columnsToEnd(rest, i)) return true;
+    }
+    return false;
+}
+
+// The kinds of message, each followed by a colon.
+bool isMessageKind(std::string_view kind) {
+    return kind == "info" || kind == "warning" || kind == "error" || kind == "note";
+}
+
+// After a line's first WORD whose next byte is neither a blank nor a line
+// end: whether the line is a message's first line, its place followed by a
+// blank and its kind ("undef.lp:2:9-13: info: ...").
+bool beginsMessage(Scanner& scanner) {
+    size_t n = 0;
+    for (int c = peek(scanner, 0); c >= 0 && !isBlank(c) && c != '\n' && c != '\r'; c = peek(scanner, ++n)) {
+        if (n == kMessagePlaceLimit) return false;
+    }
+    if (peek(scanner, n) != ' ') return false;
+    constexpr size_t kLongestKind = 7;  // "warning"
+    size_t k = n + 1;
+    while (k - n - 1 <= kLongestKind && peek(scanner, k) >= 'a' && peek(scanner, k) <= 'z') ++k;
+    if (peek(scanner, k) != ':') return false;
+    const ScanBuffer& s = *scanner.buffer;  // every byte looked at is buffered now
+    std::string_view rest(s.data.get() + s.pos, n);
+    std::string_view kind(s.data.get() + s.pos + n + 1, k - n - 1);
+    std::string_view word = scanner.wordCut ? std::string_view() : scanner.yytext;
+    return isMessageKind(kind) && isMessagePlace(word, rest);
+}
 
 // The integer fields of a line, read one byte at a time across reads, each
 // written as the decimal of its value held within the 64-bit range, one
@@ -676,21 +779,38 @@ struct IntegerFields {
 
 }  // namespace
 
+bool followedByVersion(Scanner& scanner) {
+    constexpr std::string_view kVersion = " version ";
+    size_t i = 0;
+    while (i < kVersion.size() && peek(scanner, i) == static_cast<unsigned char>(kVersion[i])) ++i;
+    return i == kVersion.size();
+}
+
+bool followedByLineEnd(Scanner& scanner) {
+    int c = peek(scanner, 0);
+    return c == '\n' || c == '\r';
+}
+
 LineKind lineKind(Scanner& scanner) {
     ScanBuffer& s = *scanner.buffer;
     std::string_view first = scanner.yytext;
     if (first.empty() || !(isNameByte(first[0]) || first[0] == '-')) return LineKind::plain;
-    if (s.lineStartAtMark && first[0] != '-' && isNameWord(first)) {
-        constexpr std::string_view kVersion = " version ";
-        size_t i = 0;
-        while (i < kVersion.size() && peek(scanner, i) == static_cast<unsigned char>(kVersion[i])) ++i;
-        if (i == kVersion.size()) return LineKind::banner;
+    if (s.lineStartAtMark && first[0] != '-' && isNameWord(first) && followedByVersion(scanner)) {
+        return LineKind::banner;
     }
     size_t i = 0;
     int c = peek(scanner, i);
+    // An answer set's first word is followed by a blank, "(" or its line
+    // end: only other bytes are worth the look for a message's place.
+    if (c != ' ' && c != '(' && c != '\n' && c != '\r' && c >= 0 && !scanner.quoteSkipped &&
+        beginsMessage(scanner)) {
+        return LineKind::message;
+    }
     while (isBlank(c)) c = peek(scanner, ++i);
     return c == ':' ? LineKind::information : LineKind::plain;
 }
+
+bool inputWasEmpty(const Scanner& scanner) { return !scanner.buffer->anyInput; }
 
 int skipRestOfLine(Scanner& scanner, ByteBuffer* numbers) {
     ScanBuffer& s = *scanner.buffer;
@@ -756,15 +876,6 @@ void skimAtoms(Scanner& scanner, const Filter* filter, Listing& listing) {
 void useBlockStep(Scanner& scanner, bool use) { scanner.buffer->skim.blockStep = use; }
 
 bool atEndOfInput(Scanner& scanner) { return !haveAhead(scanner, 1); }
-
-const char* scanMessage(ScanStatus status) {
-    switch (status) {
-        case ScanStatus::readFailed: return "input in flex scanner failed";
-        case ScanStatus::bufferOverflow: return "fatal error - scanner input buffer overflow";
-        case ScanStatus::ok: break;
-    }
-    return "";
-}
 
 const Reader& scannerReader(const Scanner& scanner) { return scanner.buffer->reader; }
 

@@ -13,6 +13,7 @@
 #include "byte_buffer.h"
 #include "filter_set.h"
 #include "reader.h"
+#include "scan_status.h"
 
 // Token codes returned by yylex. The named tokens are numbered above the 256
 // byte values, in the order the grammar declares them.
@@ -31,8 +32,6 @@ enum TokenCode : int {
     WORD,  // an identifier, a string, #inf or #sup
     NEG,   // a "-" directly before "(": it negates the tuple that follows
 };
-
-enum class ScanStatus { ok, readFailed, bufferOverflow };
 
 // Where the parser stands when it asks for the next token. A quote may open
 // a string, or, when that string reaches its line end unclosed, be a
@@ -53,6 +52,17 @@ enum class QuoteContext : unsigned char {
 
 struct ScanBuffer;  // the bytes read and the place of the scan, private to the scanner
 
+// The byte that begins a line when it begins no token, as far as the
+// parser tells the solver's messages and other output formats by it.
+enum class LineLead : unsigned char {
+    none,    // the line's first byte begins a token (or nothing was read)
+    blank,   // a space or tab: an indented line
+    stars,   // "*** ", the solver's own messages
+    percent, // "%", the comment lines of the competition format
+    brace,   // "{", the start of the JSON format
+    other,   // any other byte that begins no token
+};
+
 struct Scanner {
     std::unique_ptr<ScanBuffer> buffer;
     std::string_view yytext;  // text of the last WORD; valid until the next call of the scanner
@@ -65,6 +75,11 @@ struct Scanner {
     // did not close and no atom of its contents was taken: the atom that
     // begins next is the line's first.
     bool firstAtomAhead = false;
+    // What stood before the first token of a line: the parser clears both
+    // before it asks for that token, and the scanner sets them while it
+    // passes bytes at the line's start, off the path of the atoms' bytes.
+    LineLead lineLead = LineLead::none;
+    bool quoteSkipped = false;  // a '"' that opens no string was passed
 
     Scanner();
     Scanner(Scanner&&) noexcept;
@@ -99,8 +114,20 @@ void noKeywordNext(Scanner& scanner);
 // followed by " version "), a line of solver information (blanks and then a
 // colon after the word), or neither. Reads ahead without consuming; yytext
 // stays valid.
-enum class LineKind { plain, banner, information };
+// A line of the solver's messages (merged by 2>&1) shows by what follows its
+// first word up to the first blank: "prog.lp:3:1-9: info: ...",
+// "-:2:4: error: ...", "<cmd>: error: ..."; never where a quote was skipped
+// before that word, so that a string's two readings agree.
+enum class LineKind { plain, banner, information, message };
 LineKind lineKind(Scanner& scanner);
+
+// True when the input held no byte at all.
+bool inputWasEmpty(const Scanner& scanner);
+
+// The WORD just read is followed directly by " version " (a banner), or by a
+// line end (a line of that one word); reads ahead without consuming.
+bool followedByVersion(Scanner& scanner);
+bool followedByLineEnd(Scanner& scanner);
 
 // Passes every byte up to the next line end without keeping any of them
 // (a long string left open by a line's first token included),
@@ -131,9 +158,6 @@ void useBlockStep(Scanner& scanner, bool use);
 
 // True when no byte is left to read after the last token.
 bool atEndOfInput(Scanner& scanner);
-
-// The fatal message of a status other than ok.
-const char* scanMessage(ScanStatus status);
 
 // What tests look at: the reader under the scanner (what is still unread),
 // and the size of the buffer.

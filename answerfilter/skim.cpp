@@ -176,17 +176,18 @@ struct FoundAtom {
     bool plain;  // written without bytes between its tokens
 };
 
-// The term after p, token by token, checked by the grammar. False when the
-// skim must stop before it: it is not well formed, or not whole in the
-// buffer. The usual tokens (a word of name bytes, a parenthesis, a comma
-// directly after the token before) go to the grammar straight from their
-// first byte; the others, and any byte between tokens, through otherToken.
-bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) {
-    TermGrammar grammar;  // local and without a vector for deep terms, so that its state stays in registers
-    TermStep step;
-    const char* q = p;
+// The consuming steps of takeAtom, one per construct. Each feeds the
+// construct at q to the grammar (step) and sets after to the byte past it,
+// unless the grammar ended the term before it (step doneBefore: the
+// construct is the next atom's). False when the skim must stop there: the
+// construct is not whole in the buffer, or not known yet.
+
+// The atom's first token: most often a name or a negated one, with the "("
+// of its arguments taken at once. Sets where the atom and its name begin
+// and end, and q past what was taken.
+inline bool takeFirst(TermGrammar& grammar, TermStep& step, const char*& q, const char* end, NoString& noString,
+                      FoundAtom& a) {
     while (*q == ' ') ++q;
-    // The usual first token: a name, or a negated one.
     if (size_t sign = *q == '-'; isNameByte(q[sign])) {
         step = grammar.word(!startsNumber(q[sign]));
         a.start = q;
@@ -197,20 +198,69 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
             step = grammar.openParen();
             ++q;
         }
-    } else {
-        SkimToken first;
-        if (!nextToken(q, end, first, noString)) return false;
-        step = feed(grammar, first);
-        if (step == TermStep::error || !finish(first, end)) return false;
-        a.start = first.start;
-        a.nameEnd = first.code == SkimToken::open ? first.start : first.stop;  // a tuple's name is empty; a negated tuple's is "-"
-        q = first.stop;
+        return true;
     }
+    SkimToken first;
+    if (!nextToken(q, end, first, noString)) return false;
+    step = feed(grammar, first);
+    if (step == TermStep::error || !finish(first, end)) return false;
+    a.start = first.start;
+    a.nameEnd = first.code == SkimToken::open ? first.start : first.stop;  // a tuple's name is empty; a negated tuple's is "-"
+    q = first.stop;
+    return true;
+}
+
+// A "-" at q directly before a name byte: a signed number or a negated name.
+inline bool takeSignedWord(TermGrammar& grammar, TermStep& step, const char* q, const char* end,
+                           const char*& after) {
+    step = grammar.word(!startsNumber(q[1]));
+    if (step == TermStep::doneBefore) return true;
+    after = wordEnd(q + 2);
+    return after != end;
+}
+
+// Any other token, and the bytes before it that begin none (a quote that
+// starts no string goes this way too, which marks its line). plain turns
+// false when such bytes stood before the token.
+inline bool takeOther(TermGrammar& grammar, TermStep& step, const char* q, const char* end, NoString& noString,
+                      const char*& after, bool& plain) {
+    SkimToken other;
+    if (!otherToken(q, end, other, noString)) return false;  // what follows is not known yet
+    step = feed(grammar, other);
+    if (step == TermStep::doneBefore) return true;
+    if (step != TermStep::error && !finish(other, end)) return false;
+    plain = plain && other.start == q;
+    after = other.stop;
+    return true;
+}
+
+// A '"' at q that starts a string: after is its end, or null when the
+// buffer ends first. False when it starts none (it closes on no line): it
+// is then a byte before the next token, for takeOther.
+inline bool takeString(const char* q, const char* end, const char*& after) {
+    const char* stopped = nullptr;
+    after = stringEnd(q, end, stopped);
+    return after != q;
+}
+
+// The term after p, token by token, checked by the grammar. False when the
+// skim must stop before it: it is not well formed, or not whole in the
+// buffer. The usual tokens (a word of name bytes, a parenthesis, a comma
+// directly after the token before) go to the grammar straight from their
+// first byte; the others, and any byte between tokens, through otherToken.
+[[gnu::always_inline]] inline bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) {
+    TermGrammar grammar;  // local and without a vector for deep terms, so that its state stays in registers
+    TermStep step;
+    const char* q = p;
+    if (!takeFirst(grammar, step, q, end, noString, a)) return false;
     bool plain = true;
     while (step == TermStep::more) {
         char c = *q;
         const char* after = q + 1;
         if (isNameByte(c)) {
+            // A word of name bytes, the most frequent construct by far, is
+            // taken here rather than by a step of its own: split out, it
+            // cost a few percent of the instructions on term-heavy output.
             step = grammar.word(!startsNumber(c));
             if (step == TermStep::doneBefore) break;
             after = wordEnd(after);
@@ -231,23 +281,13 @@ bool takeAtom(const char* p, const char* end, NoString& noString, FoundAtom& a) 
             step = grammar.closeParen();
         } else if (c == '(') {
             step = grammar.openParen();
-        } else if (c == '-' && isNameByte(q[1])) {  // a signed number or a negated name
-            step = grammar.word(!startsNumber(q[1]));
-            if (step == TermStep::doneBefore) break;
-            after = wordEnd(q + 2);
-            if (after == end) return false;
-        } else if (const char* stopped = nullptr; c == '"' && !noString.has(q) && (after = stringEnd(q, end, stopped)) != q) {
+        } else if (c == '-' && isNameByte(q[1])) {
+            if (!takeSignedWord(grammar, step, q, end, after)) return false;
+        } else if (c == '"' && !noString.has(q) && takeString(q, end, after)) {
             if (after == nullptr) return false;  // the buffer ends first
             step = grammar.word(false);
-            if (step == TermStep::doneBefore) break;
-        } else {  // a quote that starts no string goes this way too, which marks its line
-            SkimToken other;
-            if (!otherToken(q, end, other, noString)) return false;  // what follows is not known yet
-            step = feed(grammar, other);
-            if (step == TermStep::doneBefore) break;
-            if (step != TermStep::error && !finish(other, end)) return false;
-            plain = plain && other.start == q;
-            after = other.stop;
+        } else if (!takeOther(grammar, step, q, end, noString, after, plain)) {
+            return false;
         }
         if (step != TermStep::more) {
             if (step == TermStep::doneBefore) break;  // the token is the next atom's

@@ -854,12 +854,3 @@ ScanSummary scanFacts(Scanner& s, RelationStore& store) {
         scanStatementToken(s, k, store);
     }
 }
-
-const char* scanMessage(ScanStatus status) {
-    switch (status) {
-        case ScanStatus::readFailed: return "input in flex scanner failed";
-        case ScanStatus::bufferOverflow: return "fatal error - scanner input buffer overflow";
-        case ScanStatus::ok: break;
-    }
-    return "";
-}

@@ -9,9 +9,8 @@
 
 #include "reader.h"
 #include "relation_store.h"
+#include "scan_status.h"
 #include "term_eval.h"
-
-enum class ScanStatus { ok, readFailed, bufferOverflow };
 
 struct Scanner;  // the read buffer and the atom being read
 
@@ -44,6 +43,3 @@ struct ScanSummary {
 // Scans the whole input, calling addAtom for every atom of every statement
 // that is a fact, once that statement has ended.
 ScanSummary scanFacts(Scanner& scanner, RelationStore& store);
-
-// The fatal message of a status other than ok.
-const char* scanMessage(ScanStatus status);

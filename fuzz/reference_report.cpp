@@ -17,6 +17,7 @@ struct Lexer {
     bool lineStart = true;  // the last match ended with a line feed
     std::string_view text;  // of the last token
     bool tokenAtLineStart = false;  // the last token began right at a line start
+    bool quoteSkipped = false;      // a '"' that starts no string was passed
 };
 
 bool isNameByte(unsigned char c) {
@@ -77,6 +78,7 @@ Token next(Lexer& l) {
             return Word;
         }
         unsigned char c = static_cast<unsigned char>(l.in[l.pos]);
+        if (c == '"') l.quoteSkipped = true;
         l.text = l.in.substr(l.pos, 1);
         ++l.pos;
         l.lineStart = c == '\n';
@@ -284,6 +286,67 @@ bool solverLineAhead(const Lexer& l) {
     size_t i = l.pos;
     while (i < l.in.size() && (l.in[i] == ' ' || l.in[i] == '\t')) ++i;
     return i < l.in.size() && l.in[i] == ':';
+}
+
+// What the first byte of a line says, when the line starts at a line feed
+// (or the input's start) and that byte begins no token.
+enum class Lead { none, blank, stars, percent, brace, other };
+
+Lead leadOf(std::string_view line) {
+    if (line.empty()) return Lead::none;
+    char c = line[0];
+    if (isNameByte(static_cast<unsigned char>(c))) return Lead::none;
+    if (std::string_view("-\"#(),?\n\r").find(c) != std::string_view::npos) return Lead::none;
+    if (c == ' ' || c == '\t') return Lead::blank;
+    if (c == '%') return Lead::percent;
+    if (c == '{') return Lead::brace;
+    return line.substr(0, 4) == "*** " ? Lead::stars : Lead::other;
+}
+
+// The digit runs of text as "D" each, other bytes as they are: "2:9-13"
+// gives "D:D-D".
+std::string shape(std::string_view text) {
+    std::string s;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (!digit) {
+            s += text[i];
+        } else if (i == 0 || !(text[i - 1] >= '0' && text[i - 1] <= '9')) {
+            s += 'D';
+        }
+    }
+    return s;
+}
+
+// After the line's first token, a Word: the first line of one of the
+// solver's messages, "FILE:LINE:COL[-[LINE:]COL]: KIND: ..." or
+// "<cmd>: error: ...", told by the bytes after the word up to a blank
+// (at most 4096 of them), of which the first is no "(".
+bool messageAhead(const Lexer& l) {
+    std::string_view word = l.text;
+    if (l.quoteSkipped || !(isNameByte(static_cast<unsigned char>(word[0])) || word[0] == '-')) return false;
+    if (l.pos < l.in.size() && l.in[l.pos] == '(') return false;
+    size_t end = l.pos;
+    while (end < l.in.size() && std::string_view(" \t\n\r").find(l.in[end]) == std::string_view::npos) ++end;
+    std::string rest(l.in.substr(l.pos, end - l.pos));
+    if (rest.empty() || rest.size() > 4096 || end == l.in.size() || l.in[end] != ' ') return false;
+    std::string_view after = l.in.substr(end + 1);
+    bool kind = false;
+    for (std::string_view k : {"info:", "warning:", "error:", "note:"}) kind = kind || after.substr(0, k.size()) == k;
+    if (!kind) return false;
+    if (word == "cmd" && rest == ">:") return true;
+    if (rest.back() != ':') return false;
+    std::string_view place(rest.data(), rest.size() - 1);
+    if (shape(word) == "D" && word.size() <= 16 && !place.empty() && place[0] == ':') {
+        std::string s = shape(place.substr(1));
+        if (s == "D" || s == "D-D" || s == "D-D:D") return true;
+    }
+    for (size_t k = 1; k < place.size(); ++k) {
+        if (place[k - 1] != ':') continue;
+        std::string s = shape(place.substr(k));
+        if (s == "D:D" || s == "D:D-D" || s == "D:D-D:D") return true;
+    }
+    return false;
 }
 
 // What the lines so far have switched on.
@@ -498,9 +561,50 @@ ReferenceRun referenceReport(std::string_view input, std::string_view filterList
     Results r;
     ReferenceRun run;
     LineState state;
+    bool inMessage = false;   // the lines of a message of the solver's are being passed
+    bool formatSeen = false;  // a line that is no message has been read
+    if (input.empty()) {
+        run.err = "answerfilter: no input (the solver printed nothing)\n";
+        return run;
+    }
     for (bool anyLine = false;; anyLine = true) {
         if (state.answerNext) lexer.lineStart = false;  // the model line holds no status keyword
+        Lead lead = lexer.lineStart ? leadOf(lexer.in.substr(lexer.pos)) : Lead::none;
+        lexer.quoteSkipped = false;
         Token first = next(lexer);
+        // The solver's messages, merged from its standard error, are passed
+        // without a trace: "*** " lines; a line with the place and kind of a
+        // message, its indented lines and the empty line that ends it.
+        bool message = lead == Lead::stars;
+        if (!message && inMessage && first == Newline && lead == Lead::none) {
+            message = true;
+            inMessage = false;
+        } else if (!message && inMessage && lead == Lead::blank) {
+            message = true;
+        } else if (!message) {
+            inMessage = first == Word && !state.answerNext && messageAhead(lexer);
+            message = inMessage;
+        }
+        if (message) {
+            if (first == Newline || skipRest(lexer, nullptr)) continue;
+            run.err = "syntax error\n";
+            break;
+        }
+        if (!formatSeen) {
+            formatSeen = true;
+            const char* format = nullptr;
+            if (lead == Lead::brace) format = "JSON output (--outf=2)";
+            bool banner = lead == Lead::percent && first == Word && isName(lexer.text) &&
+                          lexer.in.substr(lexer.pos, 9) == " version ";
+            bool quiet = lead == Lead::none && first == Word && (lexer.text == "ANSWER" || lexer.text == "INCONSISTENT") &&
+                         lexer.pos < lexer.in.size() && isLineEnd(lexer.in[lexer.pos]);
+            if (banner || quiet) format = "competition output (--outf=1)";
+            if (format) {
+                run.err = std::string("answerfilter: input: the solver's ") + format +
+                          " is not read; run the solver with --outf=0\n";
+                return run;
+            }
+        }
         if (state.emptyPending && !(first == Word && solverLineAhead(lexer))) {
             state.emptyPending = false;  // an empty answer set after all
             r.sets.emplace_back();

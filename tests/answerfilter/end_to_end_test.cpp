@@ -86,7 +86,7 @@ const std::vector<EndToEndCase> kCases = {
      "syntax error\n"},
     {"unknown", {"p"}, "p\nUNKNOWN\n", "UNKNOWN\n", 0, ""},
     {"syntax error still reports, with status 1", {"p"}, "p q", "p. \n", 1, "syntax error\n"},
-    {"empty input", {"p"}, "", "\n", 1, "syntax error\n"},
+    {"empty input", {"p"}, "", "", 1, "answerfilter: no input (the solver printed nothing)\n"},
     {"no argument: usage before any input", {}, "", "", 1, kUsage, Stdin::kEndlessZeros},
     {"help", {"--help"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},
     {"short help", {"-h"}, "", kUsage, 0, "", Stdin::kClosed, std::nullopt, true},

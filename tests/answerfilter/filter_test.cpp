@@ -59,7 +59,7 @@ std::vector<RunCase> runCases() {
         // Line ends.
         {"cr lf lines", "p\r\nq\r\nSATISFIABLE\r\n", "p,q", "p. \n\nq. \n\n\nANSWER SET FOUND\n", ""},
         // Stopped by a syntax error: the report covers what came before.
-        {"empty input", "", "p", "\n", kSyntax},
+        {"empty input", "", "p", "", "answerfilter: no input (the solver printed nothing)\n"},
         {"last line without line end", "p q", "p", "p. \n", kSyntax},
         {"status without line end", "SATISFIABLE", "p", "", kSyntax},
         {"error before a status line", "p()\nSATISFIABLE\n", "p", "\n", kSyntax},
@@ -251,5 +251,27 @@ TEST(AnswerFilter, ListingOfSeveralMegabytes) {
         ASSERT_EQ(result.out.view().size(), expected.size());
         EXPECT_TRUE(result.out.view() == expected);
         EXPECT_EQ(result.err, "");
+    }
+}
+
+// A later line that begins with a quote that may not close is read two ways
+// at once while the quote stays open; read as the line itself, its first
+// word is cut at the word limit (the filter's longest name) only when it is
+// longer. Every length around that limit, against a read that ends at every
+// byte, must keep the word that a field selects.
+TEST(AnswerFilter, FirstWordInAnOpenQuoteAtTheWordLimit) {
+    const size_t limit = 17;
+    for (size_t length = limit - 2; length <= limit + 2; ++length) {
+        std::string wordOfLength(length, 'a');
+        std::string filter = std::string(limit, 'a') + ",b";
+        std::string input = "x\n\"" + wordOfLength + " b c c c c c c c c c c c c\nSATISFIABLE\n";
+        std::string listed = length == limit ? wordOfLength + ". b. " : "b. ";
+        std::string wanted = "\n" + listed + "\nANSWER SET FOUND\n";
+        for (size_t blockSize = 1; blockSize <= input.size(); ++blockSize) {
+            SCOPED_TRACE("word of " + std::to_string(length) + " bytes / block " + std::to_string(blockSize));
+            FilterResult result = runAnswerFilter(input, filter, blockSize);
+            EXPECT_EQ(result.out.view(), wanted);
+            EXPECT_EQ(result.err, "");
+        }
     }
 }

@@ -62,7 +62,7 @@ const std::vector<ParseCase> kParseCases = {
      "[p(1). ][p(2). ] first=z.p(1).z(q).", 0},
     {"a status line after answer sets", "p\nq\nOPTIMUM FOUND\n", "[p. ][q. ] first=p. hasoptim", 0},
     {"query line after answer sets", "p q\n? p ?\n", "first=p.q. query=p.", 0},
-    {"empty input", "", "[] first=", 1},
+    {"empty input", "", "first=", PARSE_REFUSED},
     {"last line without line end", "a b", "[a. b. ] first=a.b.", 1},
     {"status without line end", "SATISFIABLE", "first=", 1},
     {"status followed by a word", "SATISFIABLE 3\n", "first=", 1},
@@ -121,7 +121,11 @@ TEST(Parser, ResultsErrorsAndReturnValue) {
             std::string errors;
             EXPECT_EQ(yyparse(scanner, kFilter, results, errors), c.returns);
             EXPECT_EQ(describe(results), c.results);
-            EXPECT_EQ(errors, c.returns == PARSE_SYNTAX_ERROR ? "syntax error\n" : "");
+            if (c.returns == PARSE_REFUSED) {
+                EXPECT_EQ(errors, "answerfilter: no input (the solver printed nothing)\n");
+            } else {
+                EXPECT_EQ(errors, c.returns == PARSE_SYNTAX_ERROR ? "syntax error\n" : "");
+            }
         }
     }
 }

@@ -77,7 +77,8 @@ std::string atom(Draw& d, bool terms, bool shown = false) {
 // Bytes that the scanner treats apart, put anywhere by the mutations.
 const std::vector<std::string> kStray = {"-", "'", "\"", "#", "\\", "(", ")", ",", "?", " ", "\r",
                                          "\n", "\x80", std::string(1, '\0'), "%", ".", "#in", "/",
-                                         "\\\n", "\\\r", "\"\\", "-\"", "'\""};
+                                         "\\\n", "\\\r", "\"\\", "-\"", "'\"", "*** ", ":1:2: info: ",
+                                         ":3:4-5: error: ", "\n  ", "\n\n"};
 
 
 
@@ -86,7 +87,12 @@ const std::vector<std::string> kSolverLines = {
     "clingo version 5.4.1", "clasp version 3.3.5", "Reading from x.lp", "Solving...", "Models       : 3",
     "  Optimum    : yes", "Consequences: [1;2]", "Time         : 0.01s (Solving: 0.00s 1st Model: 0.00s)",
     "Threads      : 2        (Winner: 0)", "Optimization : -3", "Calls        : 1", "", "Answer: 7", "Answer: 8",
-    "Optimization: 3 -2", "  Binary     : 0        (Ratio:   0.00%)", "Tight        : Yes"};
+    "Optimization: 3 -2", "  Binary     : 0        (Ratio:   0.00%)", "Tight        : Yes",
+    // The messages on standard error that 2>&1 merges in, and the first lines
+    // of the other output formats.
+    "x.lp:2:9-13: info: atom does not occur in any rule head:", "  r(X)", "-:1:3-4: note: 'X' is unsafe",
+    "<cmd>: error: file could not be opened:", "p.lp:1:1-2:3: warning: w", "*** Warn : (clasp): w",
+    "*** ERROR: (clingo): parsing failed", "ANSWER", "INCONSISTENT", "% clingo version 5.4.1", "{"};
 
 }  // namespace
 

@@ -18,6 +18,8 @@ reader.cpp
 byte_table.h
 byte_buffer.h
 byte_buffer.cpp
+scan_status.h
+scan_status.cpp
 "
 
 status=0

@@ -491,6 +491,79 @@ case_quiet_stats() {
     done
 }
 
+# run_merged SOLVER FILE OPTION...: as solve, but with the standard error of
+# the grounder and the solver merged into $work/merged (2>&1), and standard
+# output alone in $work/alone.
+run_merged() {
+    local solver=$1 file=$2
+    shift 2
+    set +e
+    if [ "$solver" = clasp ]; then
+        { gringo "$file" | clasp "$@"; } >"$work/merged" 2>&1
+        { gringo "$file" | clasp "$@"; } >"$work/alone" 2>/dev/null
+    else
+        clingo "$file" "$@" >"$work/merged" 2>&1
+        clingo "$file" "$@" >"$work/alone" 2>/dev/null
+    fi
+    set -e
+}
+
+# The grounder's messages merged into the solver's output with 2>&1 (an
+# atom that occurs in no rule head: an info line, its indented rule and the
+# empty line that ends it) leave the report of standard output alone, also
+# for a query, which the first model answers.
+case_merged_messages() {
+    need gringo clasp clingo
+    local lp=$work/undefined.lp solver verbosity
+    printf '%s\n' 'p(1).' 'q(X) :- r(X), p(X).' '{ a; b }.' >"$lp"
+    for solver in clasp clingo; do
+        for verbosity in -V0 -V1; do
+            run_merged "$solver" "$lp" 0 "$verbosity"
+            grep -q 'info: atom does not occur in any rule head' "$work/merged" ||
+                fail "$solver $verbosity: the grounder printed no message to test with"
+            "$program" p,a <"$work/alone" >"$work/expected"
+            for query in "" "? p(1) ?"; do
+                printf '%s' "${query:+$query$'\n'}" | cat - "$work/merged" >"$work/in"
+                status=0
+                "$program" p,a <"$work/in" >"$work/out" 2>"$work/err" || status=$?
+                [ "$status" -eq 0 ] || fail "$solver $verbosity${query:+ with a query}: status $status"
+                [ ! -s "$work/err" ] || fail "$solver $verbosity: a message on standard error: $(cat "$work/err")"
+                if [ -z "$query" ]; then
+                    same "$solver $verbosity 2>&1" "$(cat "$work/expected")"$'\n' "$work/out"
+                else
+                    same "$solver $verbosity 2>&1 with a query" $'p(1).\n' "$work/out"
+                fi
+            done
+        done
+    done
+}
+
+# The solver's competition format (--outf=1), in full and quiet, and its
+# JSON (--outf=2) are refused with one message and status 1, and no report.
+case_other_formats() {
+    need gringo clasp clingo
+    local solver verbosity format message
+    for solver in clasp clingo; do
+        for verbosity in -V0 -V1; do
+            for format in 1 2; do
+                if [ "$format" = 1 ]; then
+                    message="answerfilter: input: the solver's competition output (--outf=1) is not read; run the solver with --outf=0"
+                else
+                    message="answerfilter: input: the solver's JSON output (--outf=2) is not read; run the solver with --outf=0"
+                fi
+                for file in asp/knapsack.lp asp/team.lp; do
+                    run_merged "$solver" "$examples/$file" 0 "--outf=$format" "$verbosity"
+                    status=0
+                    "$program" take,team <"$work/merged" >"$work/out" 2>"$work/err" || status=$?
+                    [ "$status" -eq 1 ] || fail "$solver $file $verbosity --outf=$format: status $status"
+                    [ ! -s "$work/out" ] || fail "$solver $file $verbosity --outf=$format: a report: $(head -n 3 "$work/out")"
+                    same "$solver $file $verbosity --outf=$format: the message" "$message"$'\n' "$work/err"
+                done
+            done
+        done
+    done
+}
+
 # A long enumeration (2^60 models) piped through head: with --stream the
 # first lines come while the solver runs, and the pipeline ends when head
 # has its three lines. They are the solver's first three models. Without
