@@ -115,20 +115,24 @@ ShapeInfo writeLongFacts(Sink& out, std::uint64_t bytes, std::uint64_t seed)
     return info;
 }
 
-ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
+namespace {
+
+// One fact of a single argument list, open + "x,y,...)" up to `bytes`, the
+// items split by `separator`: one letter each, now and then two, so that the
+// list holds a few hundred distinct texts and what it costs is its reading.
+// Returns how many items it wrote.
+std::uint64_t writeLetterList(Sink& out, std::uint64_t bytes, Rng r, const char* open, char separator)
 {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    Rng r{seed ^ 0x4a6eULL};
-    std::uint64_t arguments = 0;
-    std::string chunk = "huge(";
-    // Arguments of one letter, now and then two: a few hundred distinct texts.
-    while (produced(out) + chunk.size() + 3 < bytes || arguments == 0) {
-        if (arguments > 0)
-            chunk.push_back(',');
+    std::uint64_t items = 0;
+    std::string chunk = open;
+    while (produced(out) + chunk.size() + 3 < bytes || items == 0) {
+        if (items > 0)
+            chunk.push_back(separator);
         chunk.push_back(letters[below(r, 26)]);
         if (chance(r, 100))
             chunk.push_back(letters[below(r, 26)]);
-        ++arguments;
+        ++items;
         if (chunk.size() >= 65536) {
             put(out, chunk);
             chunk.clear();
@@ -136,6 +140,15 @@ ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
     }
     chunk.append(").\n");
     put(out, chunk);
+    return items;
+}
+
+} // namespace
+
+ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
+{
+    // Arguments: one fact of very many.
+    std::uint64_t arguments = writeLetterList(out, bytes, Rng{seed ^ 0x4a6eULL}, "huge(", ',');
     ShapeInfo info;
     info.words = {"Huge"};
     addMeta(info, "facts", 1);
@@ -145,26 +158,8 @@ ShapeInfo writeHugeFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
 
 ShapeInfo writePoolFact(Sink& out, std::uint64_t bytes, std::uint64_t seed)
 {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    Rng r{seed ^ 0x9001ULL};
-    std::uint64_t alternatives = 0;
-    std::string chunk = "pool(";
-    // Alternatives of one letter, now and then two: a few hundred distinct
-    // facts, so that what the pool costs is its reading, not its facts.
-    while (produced(out) + chunk.size() + 3 < bytes || alternatives == 0) {
-        if (alternatives > 0)
-            chunk.push_back(';');
-        chunk.push_back(letters[below(r, 26)]);
-        if (chance(r, 100))
-            chunk.push_back(letters[below(r, 26)]);
-        ++alternatives;
-        if (chunk.size() >= 65536) {
-            put(out, chunk);
-            chunk.clear();
-        }
-    }
-    chunk.append(").\n");
-    put(out, chunk);
+    // Alternatives of a pool: one fact written, one per alternative meant.
+    std::uint64_t alternatives = writeLetterList(out, bytes, Rng{seed ^ 0x9001ULL}, "pool(", ';');
     ShapeInfo info;
     info.words = {"Pool"};
     addMeta(info, "facts", alternatives);

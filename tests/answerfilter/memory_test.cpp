@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,16 +20,11 @@
 #include "block_sizes.h"
 #include "byte_buffer.h"
 #include "filter.h"
+#include "limited_child.h"
 #include "reference_report.h"
 #include "run_program.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 // The size of the address space of this process now, from /proc.
 size_t addressSpace() {
@@ -40,57 +34,6 @@ size_t addressSpace() {
     int got = std::fscanf(statm, "%lu", &pages);
     std::fclose(statm);
     return got == 1 ? pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
-}
-
-// Writes all of text to fd; a writer process that cannot exits 1.
-void putAll(int fd, std::string_view text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) _exit(1);
-        done += static_cast<size_t>(n);
-    }
-}
-
-// Runs child in a process of its own, so that its address-space limit and
-// its exit end nothing here. Returns its exit status, -1 when it did not
-// exit (a crash) or could not be started.
-int childExitStatus(const std::function<void()>& child) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        child();
-        _exit(0);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// In a child: writeInput feeds a pipe from a process of its own, while run
-// reads the pipe under an address-space limit of limit bytes. Exits with
-// what run returns, 3 when memory ran out, 5 when the set-up failed.
-[[noreturn]] void runPipedUnderLimit(const std::function<void(int)>& writeInput, size_t limit,
-                                     const std::function<int(int)>& run) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) _exit(5);
-    pid_t writer = fork();
-    if (writer < 0) _exit(5);
-    if (writer == 0) {
-        close(pipeFds[0]);
-        writeInput(pipeFds[1]);
-        close(pipeFds[1]);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
-    int code = 0;
-    try {
-        code = run(pipeFds[0]);
-    } catch (const std::bad_alloc&) {
-        code = 3;
-    }
-    _exit(code);
 }
 
 // Writes head, the atom big(a,a,...,a) of arguments one-letter arguments,

@@ -2,16 +2,9 @@
 // not grow faster than its bytes. Each case runs in a child process, its
 // input fed through a pipe by a process of its own, under an address-space
 // limit; the child also checks its peak resident memory.
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,59 +13,13 @@
 
 #include "convert.h"
 #include "declarations.h"
+#include "limited_child.h"
 #include "output_buffer.h"
 #include "reader.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 constexpr size_t MiB = size_t{1} << 20;
-
-// A figure of this process from /proc/self/status, in bytes ("VmSize",
-// "VmRSS", "VmHWM"); 0 when it cannot be read.
-size_t statusBytes(const char* field) {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return 0;
-    char line[256];
-    size_t kib = 0;
-    size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-            kib = std::strtoull(line + length + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return kib * 1024;
-}
-
-// Writes all of text to fd; a writer process that cannot exits 1.
-void putAll(int fd, std::string_view text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) _exit(1);
-        done += static_cast<size_t>(n);
-    }
-}
-
-// Runs child in a process of its own. Returns its exit status, -1 when it
-// did not exit (a crash) or could not be started.
-int childExitStatus(const std::function<void()>& child) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        child();
-        _exit(0);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 struct MemoryCase {
     const char* name;
@@ -119,35 +66,18 @@ constexpr size_t kConstant = 16 * MiB;
 [[noreturn]] void runLimited(const MemoryCase& c) {
     Declarations decl;
     if (!readDeclarations(c.words, decl).empty()) _exit(5);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) _exit(5);
-    pid_t writer = fork();
-    if (writer < 0) _exit(5);
-    if (writer == 0) {
-        close(pipeFds[0]);
-        writeInput(pipeFds[1], c);
-        close(pipeFds[1]);
-        _exit(0);
-    }
-    close(pipeFds[1]);
     size_t input = c.inputSize();
     size_t limit = statusBytes("VmSize") + static_cast<size_t>(c.addressSpace * input) + kConstant;
-    rlimit cap{limit, limit};
-    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(5);
-    size_t residentBefore = statusBytes("VmRSS");
-    int code = 0;
-    try {
+    runPipedUnderLimit([&](int fd) { writeInput(fd, c); }, limit, [&](int fd) {
+        size_t residentBefore = statusBytes("VmRSS");
         OutputBuffer out;
         std::string error;
         std::vector<std::string> warnings;
-        int status = convertStream(fdReader(pipeFds[0]), decl, out, error, warnings);
-        if (status != 0 || outputText(out) != c.structure) code = 4;
-    } catch (const std::bad_alloc&) {
-        code = 3;
-    }
-    size_t peak = statusBytes("VmHWM");
-    if (code == 0 && peak > residentBefore + static_cast<size_t>(c.resident * input) + kConstant) code = 6;
-    _exit(code);
+        int status = convertStream(fdReader(fd), decl, out, error, warnings);
+        if (status != 0 || outputText(out) != c.structure) return 4;
+        size_t peak = statusBytes("VmHWM");
+        return peak > residentBefore + static_cast<size_t>(c.resident * input) + kConstant ? 6 : 0;
+    });
 }
 
 // "V0; V1; ..." for the texts v0 up to v(count-1), in the structure's order.

@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "byte_buffer.h"
+#include "limited_child.h"
 
 #if defined(__linux__)
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
 
 constexpr size_t kMiB = size_t{1} << 20;
 constexpr size_t kHugePage = 2 * kMiB;
