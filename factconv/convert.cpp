@@ -26,6 +26,13 @@ std::string skipped(uint64_t count, std::string_view one, std::string_view many,
     return std::to_string(count) + " " + std::string(many) + " skipped, the first: " + shown(first);
 }
 
+// factconv reads one file: the files that "#include" names are not read.
+std::string notFollowed(uint64_t count, std::string_view first) {
+    if (count == 1) return "1 #include not followed, its file is not read: " + shown(first);
+    return std::to_string(count) + " #include directives not followed, their files are not read, the first: " +
+           shown(first);
+}
+
 std::string openAtomWarning(uint64_t line, uint64_t bytes) {
     return "line " + std::to_string(line) + ": atom without a closing parenthesis skipped, " +
            std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " from its name to the end of the input";
@@ -52,6 +59,7 @@ int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
         warnings.push_back(skipped(scan.compoundFacts, "fact with compound arguments",
                                    "facts with compound arguments", scan.firstCompound));
     if (scan.rules > 0) warnings.push_back(skipped(scan.rules, "rule", "rules", scan.firstRule));
+    if (scan.includes > 0) warnings.push_back(notFollowed(scan.includes, scan.firstInclude));
     if (scan.openAtom) warnings.push_back(openAtomWarning(scan.openAtomLine, scan.openAtomBytes));
     return kExitOk;
 }

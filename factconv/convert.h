@@ -15,7 +15,8 @@ struct ConvertResult {
     int status = kExitOk;
     std::string error;      // the message of a status other than kExitOk
     // The warning lines, each without "factconv: " and without "\n": skipped
-    // compound facts, skipped rules, an atom open at the end, in that order.
+    // compound facts, skipped rules, "#include" not followed, an atom or
+    // directive open at the end, in that order.
     std::vector<std::string> warnings;
 };
 

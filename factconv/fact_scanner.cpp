@@ -22,74 +22,9 @@
 #include <vector>
 
 #include "byte_class.h"
+#include "directive_skipper.h"
 #include "page_array.h"
-
-// One complete atom of the statement in progress, in offsets from mark. A
-// pool gives one per alternative, all with the same name and end.
-struct StatementAtom {
-    size_t begin;      // first byte of the name
-    size_t nameEnd;
-    size_t end;        // behind its ")"
-    size_t firstArg;   // its arguments: args[firstArg, lastArg)
-    size_t lastArg;
-    bool compound;     // it has a nested term or tuple
-    uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
-};
-
-struct Scanner {
-    Reader reader;
-    // The bytes read so far; buffer[end] is a zero byte, whose class stops
-    // every run of bytes, so only there is a refill checked for.
-    PageArray<char> buffer;
-    size_t pos = 0;    // next byte to match
-    size_t end = 0;    // end of the bytes read so far
-    size_t mark = 0;   // first byte still needed: the statement or token in progress
-    // The input offset of buffer[0], and the line ends of the input before
-    // it, each with those of the bytes cut out of the buffer behind it: right
-    // for every byte behind the cuts, as the bytes still to scan are.
-    uint64_t base = 0;
-    uint64_t linesBefore = 0;
-    // No '"' before this input offset starts a string: a string that found
-    // no closing quote before its line ended fails for every '"' it passed
-    // too, so none of them searches again.
-    uint64_t noStringBefore = 0;
-    bool atEof = false;
-    // The statement in progress: begun at mark once a byte of it (not a
-    // blank, line end or comment) was seen.
-    bool begun = false;
-    bool rule = false;  // it holds a mark of something that is not a fact
-    bool weak = false;  // it holds ":~", whose weight follows the full stop
-    bool compound = false;  // one of its atoms has a nested term or tuple
-    std::vector<StatementAtom> atoms;
-    // The argument texts of the statement's atoms, in the buffer: they move
-    // with its bytes (rebaseArgs). Views rather than offsets, so that an
-    // atom's arguments go to addAtom as they lie, without a copy: one huge
-    // atom holds 16 bytes for each argument, not twice that.
-    PageArray<std::string_view> args;
-    // The arguments of the atom being read are not held: it is long, and
-    // nothing sees its name (see scanArgs).
-    bool argsUnread = false;
-    // The arguments of the atom being read are interned as they come: it is
-    // long, and its name is read. Only the texts of the first kLongTuple
-    // arguments of each alternative are held, for what the store notes of
-    // them; the ids of all go to internedIds, one byte or two each for few
-    // distinct texts, where a view took 16.
-    bool argsInterned = false;
-    const NameEntry* internedEntry = nullptr;  // the store's, of the atom's name
-    std::string internedText;  // the argument being interned, capitalised
-    NarrowIds internedIds;     // of the alternative being read
-    std::vector<NarrowIds> longArgs;  // of the statement's interned atoms
-    // The bytes of arguments that were interned and are not held as texts
-    // are not needed either: they are cut out of the buffer once they add up
-    // to a block, so that a long atom does not hold its whole text. The run
-    // of such bytes begins at deadFrom (from mark; kNoDead when none); the
-    // atom being read has lost cutBytes bytes and cutLines line ends so far.
-    size_t deadFrom = 0;
-    uint64_t cutBytes = 0;
-    uint64_t cutLines = 0;
-    RelationStore* store = nullptr;
-    ScanSummary summary;
-};
+#include "scanner_state.h"
 
 void ScannerDeleter::operator()(Scanner* scanner) const { delete scanner; }
 
@@ -111,9 +46,11 @@ constexpr std::array<bool, 256> kStatementStart = [] {
     return table;
 }();
 constexpr std::array<bool, 256> kInitialStart = startsIn(
-    {kLower, kMinus, kQuote, kHash, kPercent, kZero, kDot, kColon, kSemicolon, kBar, kBrace});
+    {kLower, kMinus, kQuote, kHash, kPercent, kZero, kDot, kColon, kSemicolon, kBar, kBrace, kOpen, kClose});
 constexpr std::array<bool, 256> kArgsStart = startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote,
                                                        kHash, kOpen, kClose, kZero, kSemicolon, kPercent});
+
+}  // namespace
 
 // The line ends among size bytes, eight at a time: a byte of x ^ LF is zero
 // exactly where the input holds a line end, each zero byte leaves one high
@@ -137,7 +74,7 @@ uint64_t countLineEnds(const char* bytes, size_t size) {
 // The bytes of the buffer moved: those that lay at `before`, less the first
 // `dropped`, now lie at its start. The argument texts follow them (all lie
 // behind mark, so none was dropped).
-void rebaseArgs(Scanner& s, uintptr_t before, size_t dropped) {
+static void rebaseArgs(Scanner& s, uintptr_t before, size_t dropped) {
     const char* bytes = s.buffer.data();
     for (std::string_view& arg : s.args) {
         size_t at = static_cast<size_t>(reinterpret_cast<uintptr_t>(arg.data()) - before) - dropped;
@@ -195,7 +132,7 @@ int peek(Scanner& s, size_t k) {
     return static_cast<unsigned char>(s.buffer[s.pos + k]);
 }
 
-bool peekIs(Scanner& s, size_t k, ByteClass cls) {
+static bool peekIs(Scanner& s, size_t k, ByteClass cls) {
     int c = peek(s, k);
     return c >= 0 && classOf(static_cast<char>(c)) == cls;
 }
@@ -211,11 +148,11 @@ void skipWhile(Scanner& s) {
     }
 }
 
-bool endsStringByte(char c) {
+static bool endsStringByte(char c) {
     ByteClass k = classOf(c);
     return k == kQuote || k == kBackslash || k == kLineEnd || k == kZero;
 }
-bool inStringByte(char c) { return !endsStringByte(c); }
+static bool inStringByte(char c) { return !endsStringByte(c); }
 
 // A string at pos: '"', then escapes (a backslash and any byte but a line
 // end) and bytes other than '"', backslash and line ends, then '"'. Moves
@@ -259,7 +196,7 @@ bool skipBlock(Scanner& s) {
 }
 
 // A line comment or directive: up to and including the next LF, or to the end.
-void skipLine(Scanner& s) {
+static void skipLine(Scanner& s) {
     for (;;) {
         const char* bytes = s.buffer.data();
         const void* lf = std::memchr(bytes + s.pos, '\n', s.end - s.pos);
@@ -296,6 +233,33 @@ void skipComment(Scanner& s) {
         if (next == '%') return;
     }
 }
+
+// The atom beginning at begin (from mark) is open at the end of the input:
+// where it began and how much went with it, for the warning, the bytes cut
+// out of it included.
+void noteOpenAtom(Scanner& s, size_t begin) {
+    const char* bytes = s.buffer.data();
+    size_t at = s.mark + begin;
+    s.summary.openAtom = true;
+    s.summary.openAtomLine = s.linesBefore - s.cutLines + countLineEnds(bytes, at) + 1;
+    s.summary.openAtomBytes = s.end - at + s.cutBytes;
+}
+
+// The line ends before buffer offset at are counted from where the last
+// call counted to, while the buffer holds the same bytes: the lines of many
+// directives in one block cost one pass over it.
+uint64_t lineOf(Scanner& s, size_t at) {
+    if (s.countedBase != s.base || s.countedTo > at) {
+        s.countedBase = s.base;
+        s.countedTo = 0;
+        s.countedLines = s.linesBefore;
+    }
+    s.countedLines += countLineEnds(s.buffer.data() + s.countedTo, at - s.countedTo);
+    s.countedTo = at;
+    return s.countedLines + 1;
+}
+
+namespace {
 
 // Blanks, line ends and comments, as between an atom's name and its "(".
 void skipGaps(Scanner& s) {
@@ -365,6 +329,12 @@ void markRule(Scanner& s) {
     s.longArgs.clear();
 }
 
+// Whether the byte after pos continues a word.
+bool continuesWord(Scanner& s) {
+    int c = peek(s, 1);
+    return c >= 0 && isWordByte(static_cast<char>(c));
+}
+
 // ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
 // name bytes and primes) or a range (['-'] digits ".." ['-'] digits), the
 // longer.
@@ -383,7 +353,10 @@ void scanWord(Scanner& s) {
             }
         }
     }
-    skipWhile<isWordByte>(s);
+    // A zero byte of the input between bytes of a word is a byte of it, as
+    // in a string.
+    for (skipWhile<isWordByte>(s); s.pos < s.end && s.buffer[s.pos] == 0 && continuesWord(s); skipWhile<isWordByte>(s))
+        ++s.pos;
     addArg(s, start);
 }
 
@@ -426,6 +399,7 @@ void endStatement(Scanner& s, RelationStore& store) {
     s.args.clear();
     s.longArgs.clear();
     s.begun = s.rule = s.weak = s.compound = false;
+    s.depth = 0;
 }
 
 // An atom name at pos in a statement that is no rule (yet), right after
@@ -445,140 +419,148 @@ void endBesideAtom(Scanner& s, RelationStore& store) {
     s.mark = start;
 }
 
-// The atom beginning at begin (from mark) is open at the end of the input:
-// where it began and how much went with it, for the warning, the bytes cut
-// out of it included.
-void noteOpenAtom(Scanner& s, size_t begin) {
-    const char* bytes = s.buffer.data();
-    size_t at = s.mark + begin;
-    s.summary.openAtom = true;
-    s.summary.openAtomLine = s.linesBefore - s.cutLines + countLineEnds(bytes, at) + 1;
-    s.summary.openAtomBytes = s.end - at + s.cutBytes;
-}
-
 // An atom of this many arguments asks the store whether they are read at
 // all: those of a name that nothing sees are dropped, and the rest of the
 // atom costs no memory beyond its bytes. Most atoms never get here.
 inline constexpr size_t kArgsBeforeAsking = 4096;
 
-// The atom from begin, of the name up to nameEnd, has kArgsBeforeAsking
-// arguments so far: when the store reads none of them, they are dropped
-// (its alternatives so far keep their place, without arguments) and no more
-// are held until the atom ends. When it reads them, those of the
-// alternative being read (from firstArg) and all later ones are interned
-// as they come, where the store allows it.
-void askAboutArgs(Scanner& s, size_t begin, size_t nameEnd, size_t atomsBefore, size_t argsBefore, size_t firstArg) {
-    std::string name(s.buffer.data() + s.mark + begin, nameEnd - begin);
+// The argument list being read: where its atom, its alternatives and its
+// arguments began, and how deep the nested term at pos is.
+struct ArgList {
+    size_t begin;        // the atom's name, from mark
+    size_t nameEnd;
+    size_t atomsBefore;  // the statement's atoms, args and longArgs before it
+    size_t argsBefore;
+    size_t longBefore;
+    size_t firstArg;     // of the alternative being read
+    size_t depth = 0;
+    bool compound = false;  // the alternative being read has a nested term
+    bool done = false;      // its ")" was read, or the input ended
+};
+
+// The atom has kArgsBeforeAsking arguments so far: when the store reads
+// none of them, they are dropped (its alternatives so far keep their place,
+// without arguments) and no more are held until the atom ends. When it
+// reads them, those of the alternative being read and all later ones are
+// interned as they come, where the store allows it.
+void askAboutArgs(Scanner& s, ArgList& a) {
+    std::string name(s.buffer.data() + s.mark + a.begin, a.nameEnd - a.begin);
     capitalise(name.data(), name.size());
     if (readsArguments(*s.store, name)) {
         if (s.rule) return;
         s.internedEntry = internsWhileScanning(*s.store, name);
         if (!s.internedEntry) return;
         s.argsInterned = true;
-        for (size_t i = firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
+        for (size_t i = a.firstArg; i < s.args.size(); ++i) internArg(s, s.args[i]);
         return;
     }
     s.argsUnread = true;
-    s.args.truncate(argsBefore);
-    for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].firstArg = s.atoms[i].lastArg = argsBefore;
+    s.args.truncate(a.argsBefore);
+    for (size_t i = a.atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].firstArg = s.atoms[i].lastArg = a.argsBefore;
+    a.firstArg = std::min(a.firstArg, s.args.size());
+}
+
+// One alternative argument list of the atom is complete.
+void endAlternative(Scanner& s, ArgList& a) {
+    s.deadFrom = kNoDead;  // the bytes that follow may be held
+    uint32_t interned = kNoId;
+    if (s.argsInterned && !s.rule) {
+        interned = static_cast<uint32_t>(s.longArgs.size());
+        s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
+    }
+    if (!s.rule) s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned});
+    s.compound = s.compound || a.compound;
+    a.firstArg = s.args.size();
+    a.compound = false;
+}
+
+// A zero byte at pos: one of the input, or the end of the bytes read. At
+// the end of the input the atom is open, and dropped with its alternatives.
+void scanArgsZero(Scanner& s, ArgList& a) {
+    if (s.pos < s.end) {
+        ++s.pos;
+        return;
+    }
+    if (refill(s)) return;
+    noteOpenAtom(s, a.begin);
+    s.atoms.resize(a.atomsBefore);
+    s.args.truncate(a.argsBefore);
+    s.longArgs.resize(a.longBefore);
+    s.internedIds = NarrowIds{};
+    a.done = true;
+}
+
+// A parenthesis at pos: "(" opens a nested term, ")" closes one or the atom.
+void scanParenthesis(Scanner& s, ArgList& a) {
+    bool open = s.buffer[s.pos++] == '(';
+    if (open) {
+        ++a.depth;
+        a.compound = true;
+    } else if (a.depth > 0) {
+        --a.depth;
+    } else {
+        endAlternative(s, a);
+        for (size_t i = a.atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].end = s.pos - s.mark;
+        a.done = true;
+    }
+}
+
+// A ';' at pos: between the alternatives of a pool at the top level.
+void scanPoolSeparator(Scanner& s, ArgList& a) {
+    ++s.pos;
+    if (a.depth == 0) endAlternative(s, a);
+}
+
+// A string argument at pos, starting at start (from mark).
+bool scanStringArg(Scanner& s, size_t start) {
+    if (!scanString(s)) return false;
+    addArg(s, start);
+    return true;
+}
+
+// "#inf" or "#sup" at pos, an argument of its own.
+bool scanInfOrSup(Scanner& s, size_t start) {
+    if (!((peek(s, 1) == 'i' && peek(s, 2) == 'n' && peek(s, 3) == 'f') ||
+          (peek(s, 1) == 's' && peek(s, 2) == 'u' && peek(s, 3) == 'p')))
+        return false;
+    s.pos += 4;
+    addArg(s, start);
+    return true;
+}
+
+// A '-' at pos that signs the word or number right behind it.
+bool scanSignedWord(Scanner& s) {
+    if (!(peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit) || peekIs(s, 1, kUnderscore)))
+        return false;
+    scanWord(s);
+    return true;
 }
 
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
 // at the top level ends one alternative argument list of a pool.
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
-    size_t atomsBefore = s.atoms.size();
-    size_t argsBefore = s.args.size();
-    size_t longBefore = s.longArgs.size();
-    size_t firstArg = argsBefore;
-    size_t depth = 0;
-    bool compound = false;
+    ArgList a{begin, nameEnd, s.atoms.size(), s.args.size(), s.longArgs.size(), s.args.size()};
     s.argsUnread = s.argsInterned = false;
     s.deadFrom = kNoDead;
     s.cutBytes = s.cutLines = 0;
-    auto endAlternative = [&] {
-        s.deadFrom = kNoDead;  // the bytes that follow may be held
-        uint32_t interned = kNoId;
-        if (s.argsInterned && !s.rule) {
-            interned = static_cast<uint32_t>(s.longArgs.size());
-            s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
-        }
-        if (!s.rule) s.atoms.push_back({begin, nameEnd, 0, firstArg, s.args.size(), compound, interned});
-        s.compound = s.compound || compound;
-        firstArg = s.args.size();
-        compound = false;
-    };
-    for (;;) {
-        if (s.args.size() - argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned) {
-            askAboutArgs(s, begin, nameEnd, atomsBefore, argsBefore, firstArg);
-            firstArg = std::min(firstArg, s.args.size());
-        }
+    while (!a.done) {
+        if (s.args.size() - a.argsBefore == kArgsBeforeAsking && !s.argsUnread && !s.argsInterned)
+            askAboutArgs(s, a);
         const char* bytes = s.buffer.data();
         size_t p = s.pos;
         while (!kArgsStart[static_cast<unsigned char>(bytes[p])]) ++p;
         s.pos = p;
         size_t start = p - s.mark;
         switch (classOf(bytes[p])) {
-            case kZero:
-                if (p < s.end) {
-                    ++s.pos;  // a zero byte of the input
-                } else if (!refill(s)) {
-                    // An atom open at the end is dropped, its alternatives too.
-                    noteOpenAtom(s, begin);
-                    s.atoms.resize(atomsBefore);
-                    s.args.truncate(argsBefore);
-                    s.longArgs.resize(longBefore);
-                    s.internedIds = NarrowIds{};
-                    return;
-                }
-                break;
-            case kClose:
-                ++s.pos;
-                if (depth == 0) {
-                    endAlternative();
-                    for (size_t i = atomsBefore; i < s.atoms.size(); ++i) s.atoms[i].end = s.pos - s.mark;
-                    return;
-                }
-                --depth;
-                break;
+            case kZero: scanArgsZero(s, a); break;
             case kOpen:
-                ++s.pos;
-                ++depth;
-                compound = true;
-                break;
-            case kSemicolon:
-                ++s.pos;
-                if (depth == 0) endAlternative();
-                break;
-            case kPercent:
-                skipComment(s);
-                break;
-            case kQuote:
-                if (scanString(s)) {
-                    addArg(s, start);
-                } else {
-                    ++s.pos;
-                }
-                break;
-            case kHash:
-                if ((peek(s, 1) == 'i' && peek(s, 2) == 'n' && peek(s, 3) == 'f') ||
-                    (peek(s, 1) == 's' && peek(s, 2) == 'u' && peek(s, 3) == 'p')) {
-                    s.pos += 4;
-                    addArg(s, start);
-                } else {
-                    ++s.pos;
-                }
-                break;
-            case kMinus:
-                if (peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit) ||
-                    peekIs(s, 1, kUnderscore)) {
-                    scanWord(s);
-                } else {
-                    ++s.pos;
-                }
-                break;
-            default:
-                scanWord(s);
-                break;
+            case kClose: scanParenthesis(s, a); break;
+            case kSemicolon: scanPoolSeparator(s, a); break;
+            case kPercent: skipComment(s); break;
+            case kQuote: if (!scanStringArg(s, start)) ++s.pos; break;
+            case kHash: if (!scanInfOrSup(s, start)) ++s.pos; break;
+            case kMinus: if (!scanSignedWord(s)) ++s.pos; break;
+            default: scanWord(s); break;
         }
     }
 }
@@ -616,20 +598,101 @@ size_t aggregateLength(Scanner& s) {
     return 0;
 }
 
-// The weight of a weak constraint, "[w@p,t]" after its full stop, belongs to
-// it: when blanks and line ends lead to a '[', pos moves behind its ']'.
-void skipWeight(Scanner& s) {
-    size_t k = 0;
-    for (int c = peek(s, 0); c >= 0 && isGapByte(static_cast<char>(c)); c = peek(s, ++k)) {
+// A '#' that begins a directive, outside a rule: skipped to its full stop,
+// or to its line end when it is none that the grounder knows. In a rule,
+// and as an aggregate's name, it is part of the statement.
+bool skipDirective(Scanner& s) {
+    if (s.rule || aggregateLength(s) > 0) return false;
+    if (!skipDirectiveStatement(s)) skipLine(s);
+    return true;
+}
+
+// A full stop with no statement before it ends nothing.
+bool skipEmptyStatement(Scanner& s) {
+    if (s.begun || peek(s, 1) == '.') return false;
+    ++s.pos;
+    return true;
+}
+
+// What stands between statements, or inside one without being part of it:
+// comments and directives, and full stops that end nothing.
+bool skipBetweenStatements(Scanner& s, ByteClass k) {
+    switch (k) {
+        case kPercent: skipComment(s); return true;
+        case kHash: return skipDirective(s);
+        case kDot: return skipEmptyStatement(s);
+        default: return false;
     }
-    if (peek(s, k) != '[') return;
-    s.pos += k + 1;
-    for (int c = peek(s, 0); c >= 0; c = peek(s, 0)) {
-        if (c == ']') {
+}
+
+// A '#' inside a statement: an aggregate's name makes it a rule, and in a
+// rule "#false", "#inf" and the like are words of it.
+void scanRuleHash(Scanner& s) {
+    markRule(s);
+    size_t aggregate = aggregateLength(s);
+    s.pos += aggregate > 0 ? aggregate : 1;
+}
+
+// A '.' inside a statement: a range's "..", or the full stop that ends it
+// (with the weight of a weak constraint behind it), unless it stands in
+// parentheses of a rule.
+void scanDots(Scanner& s, RelationStore& store) {
+    if (peek(s, 1) == '.') {
+        s.pos += 2;
+        return;
+    }
+    if (s.depth > 0) {
+        ++s.pos;  // in a rule's parentheses: ends nothing
+        return;
+    }
+    ++s.pos;
+    if (s.weak) skipWeight(s);
+    endStatement(s, store);
+}
+
+// ":-" or ":~" at pos, which make the statement a rule.
+bool scanRuleColon(Scanner& s) {
+    int next = peek(s, 1);
+    if (next != '-' && next != '~') return false;
+    markRule(s);
+    s.weak = s.weak || next == '~';
+    s.pos += 2;
+    return true;
+}
+
+// An atom at pos: a-z, or '-' and a-z, for classical negation.
+bool scanStatementAtom(Scanner& s, RelationStore& store) {
+    if (s.buffer[s.pos] == '-' && !peekIs(s, 1, kLower)) return false;
+    endBesideAtom(s, store);
+    scanAtom(s);
+    // The full stop right behind a fact's ")", as in most files, ends the
+    // statement here; any other byte goes round the loop.
+    if (s.pos + 1 < s.end && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak &&
+        s.depth == 0) {
+        ++s.pos;
+        endStatement(s, store);
+    }
+    return true;
+}
+
+// One token of a statement at pos, of class k.
+void scanStatementToken(Scanner& s, ByteClass k, RelationStore& store) {
+    switch (k) {
+        case kHash: scanRuleHash(s); break;
+        case kDot: scanDots(s, store); break;
+        case kColon: if (!scanRuleColon(s)) ++s.pos; break;
+        case kSemicolon:
+        case kBar:
+        case kBrace:
+            markRule(s);
             ++s.pos;
-            return;
-        }
-        if (c != '"' || !scanString(s)) ++s.pos;
+            break;
+        case kQuote: if (!scanString(s)) ++s.pos; break;
+        case kMinus:
+        case kLower: if (!scanStatementAtom(s, store)) ++s.pos; break;
+        case kOpen: s.depth += s.rule, ++s.pos; break;
+        case kClose: s.depth -= s.depth > 0, ++s.pos; break;
+        default: ++s.pos; break;  // a byte of no meaning, a zero byte of the input too
     }
 }
 
@@ -657,84 +720,13 @@ ScanSummary scanFacts(Scanner& s, RelationStore& store) {
         s.pos = p;
         ByteClass k = classOf(bytes[p]);
         if (k == kZero && p == s.end) {
-            if (!refill(s)) {
-                if (s.begun) endStatement(s, store);  // the last one needs no full stop
-                return std::move(s.summary);
-            }
-            continue;
+            if (refill(s)) continue;
+            if (s.begun) endStatement(s, store);  // the last one needs no full stop
+            return std::move(s.summary);
         }
-        // Comments and directives stand between statements, or inside one.
-        if (k == kPercent) {
-            skipComment(s);
-            continue;
-        }
-        size_t aggregate = k == kHash ? aggregateLength(s) : 0;
-        if (k == kHash && aggregate == 0 && !s.rule) {
-            skipLine(s);
-            continue;
-        }
-        if (k == kDot && !s.begun && peek(s, 1) != '.') {
-            ++s.pos;  // an empty statement
-            continue;
-        }
+        if (skipBetweenStatements(s, k)) continue;
         s.begun = true;
-        switch (k) {
-            case kHash:
-                // In a rule, "#false", "#inf" and the like are words of it.
-                markRule(s);
-                s.pos += aggregate > 0 ? aggregate : 1;
-                break;
-            case kDot:
-                if (peek(s, 1) == '.') {
-                    s.pos += 2;  // a range's "..", no full stop
-                    break;
-                }
-                ++s.pos;
-                if (s.weak) skipWeight(s);
-                endStatement(s, store);
-                break;
-            case kColon: {
-                int next = peek(s, 1);
-                if (next == '-' || next == '~') {
-                    markRule(s);
-                    s.weak = s.weak || next == '~';
-                    s.pos += 2;
-                } else {
-                    ++s.pos;
-                }
-                break;
-            }
-            case kSemicolon:
-            case kBar:
-            case kBrace:
-                markRule(s);
-                ++s.pos;
-                break;
-            case kQuote:
-                if (!scanString(s)) ++s.pos;
-                break;
-            case kMinus:
-                if (peekIs(s, 1, kLower)) {
-                    endBesideAtom(s, store);
-                    scanAtom(s);
-                } else {
-                    ++s.pos;
-                }
-                break;
-            case kLower:
-                endBesideAtom(s, store);
-                scanAtom(s);
-                // The full stop right behind a fact's ")", as in most files,
-                // ends the statement here; any other byte goes round the loop.
-                if (s.pos + 1 < s.end && s.buffer[s.pos] == '.' && s.buffer[s.pos + 1] != '.' && !s.weak) {
-                    ++s.pos;
-                    endStatement(s, store);
-                }
-                break;
-            default:
-                ++s.pos;  // a byte of no meaning, a zero byte of the input too
-                break;
-        }
+        scanStatementToken(s, k, store);
     }
 }
 

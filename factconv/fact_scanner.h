@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "reader.h"
 #include "relation_store.h"
+#include "term_eval.h"
 
 enum class ScanStatus { ok, readFailed, bufferOverflow };
 
@@ -32,6 +34,9 @@ struct ScanSummary {
     bool openAtom = false;               // an atom was still open at the end of the input
     uint64_t openAtomLine = 0;           // the line on which it began, from 1
     uint64_t openAtomBytes = 0;          // its bytes, from its name to the end of the input
+    uint64_t includes = 0;               // "#include" directives, which are not followed
+    std::string firstInclude;            // the first of them as written, cut after 81 bytes
+    std::vector<ConstantDefinition> constants;  // every "#const NAME=TERM.", in input order
 };
 
 // Scans the whole input, calling addAtom for every atom of every statement
