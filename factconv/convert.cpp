@@ -26,6 +26,13 @@ std::string skipped(uint64_t count, std::string_view one, std::string_view many,
     return std::to_string(count) + " " + std::string(many) + " skipped, the first: " + shown(first);
 }
 
+// Facts with a variable are kept, but the grounder refuses the file.
+std::string withVariables(uint64_t count, std::string_view first) {
+    if (count == 1) return "1 fact with a variable kept, which the grounder rejects as unsafe: " + shown(first);
+    return std::to_string(count) + " facts with variables kept, which the grounder rejects as unsafe, the first: " +
+           shown(first);
+}
+
 // factconv reads one file: the files that "#include" names are not read.
 std::string notFollowed(uint64_t count, std::string_view first) {
     if (count == 1) return "1 #include not followed, its file is not read: " + shown(first);
@@ -58,6 +65,7 @@ int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
     if (scan.compoundFacts > 0)
         warnings.push_back(skipped(scan.compoundFacts, "fact with compound arguments",
                                    "facts with compound arguments", scan.firstCompound));
+    if (scan.variableFacts > 0) warnings.push_back(withVariables(scan.variableFacts, scan.firstVariableFact));
     if (scan.rules > 0) warnings.push_back(skipped(scan.rules, "rule", "rules", scan.firstRule));
     if (scan.includes > 0) warnings.push_back(notFollowed(scan.includes, scan.firstInclude));
     if (scan.openAtom) warnings.push_back(openAtomWarning(scan.openAtomLine, scan.openAtomBytes));

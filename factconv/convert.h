@@ -15,7 +15,7 @@ struct ConvertResult {
     int status = kExitOk;
     std::string error;      // the message of a status other than kExitOk
     // The warning lines, each without "factconv: " and without "\n": skipped
-    // compound facts, skipped rules, "#include" not followed, an atom or
+    // compound facts, facts with variables, skipped rules, "#include" not followed, an atom or
     // directive open at the end, in that order.
     std::vector<std::string> warnings;
 };

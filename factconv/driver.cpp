@@ -45,8 +45,9 @@ constexpr std::string_view kUsage =
     "not followed by ( is an atom without arguments (q.). Skipped with a\n"
     "warning: facts with a nested term or tuple, statements that are not\n"
     "facts (with :-, :~, a choice, a disjunction or an aggregate), and an\n"
-    "atom left open at the end. Comments: % to the end of the line, %* to *%;\n"
-    "# directives to the end of the line.\n"
+    "atom left open at the end. Comments: % to the end of the line, %* to *%.\n"
+    "Directives (#const, #show, #minimize ...) run to their full stop; #include\n"
+    "is not followed. Facts with variables (X, _Y, _) are kept, with a warning.\n"
     "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
 

@@ -329,6 +329,22 @@ void markRule(Scanner& s) {
     s.longArgs.clear();
 }
 
+// Whether the word at pos + at, on its '_', is a variable to the grounder: its
+// underscores are followed by a capital or end it ("_", "_X"; "_c" is a
+// constant).
+bool startsVariable(Scanner& s, size_t at) {
+    size_t k = at + 1;
+    while (peek(s, k) == '_') ++k;
+    int c = peek(s, k);
+    return c < 0 || !isWordByte(static_cast<char>(c)) || classOf(static_cast<char>(c)) == kUpper;
+}
+
+// The word at pos + at is a variable: the alternative being read has one.
+void noteVariable(Scanner& s, size_t at) {
+    ByteClass first = classOf(s.buffer[s.pos + at]);
+    if (first == kUpper || (first == kUnderscore && startsVariable(s, at))) s.variable = true;
+}
+
 // Whether the byte after pos continues a word.
 bool continuesWord(Scanner& s) {
     int c = peek(s, 1);
@@ -355,7 +371,7 @@ void scanWord(Scanner& s) {
     }
     // A zero byte of the input between bytes of a word is a byte of it, as
     // in a string.
-    for (skipWhile<isWordByte>(s); s.pos < s.end && s.buffer[s.pos] == 0 && continuesWord(s); skipWhile<isWordByte>(s))
+    for (skipWhile<isWordByte>(s); s.buffer[s.pos] == 0 && s.pos < s.end && continuesWord(s); skipWhile<isWordByte>(s))
         ++s.pos;
     addArg(s, start);
 }
@@ -363,6 +379,15 @@ void scanWord(Scanner& s) {
 void quote(std::string& to, const char* text, size_t size) {
     constexpr size_t kQuoted = 81;  // enough to tell that the warning must cut it
     to.assign(text, std::min(kQuoted, size));
+}
+
+// The facts of the statement at text with a variable argument are kept, as
+// a file of capitalised constants may need, and counted for the warning.
+void noteVariableFacts(Scanner& s, const char* text) {
+    for (const StatementAtom& atom : s.atoms) {
+        if (atom.variable && !atom.compound && s.summary.variableFacts++ == 0)
+            quote(s.summary.firstVariableFact, text + atom.begin, atom.end - atom.begin);
+    }
 }
 
 // The statement from mark to pos has ended: its atoms are stored, or it is
@@ -380,6 +405,7 @@ void endStatement(Scanner& s, RelationStore& store) {
                     quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
             }
         }
+        if (s.variables) noteVariableFacts(s, text);
         for (const StatementAtom& atom : s.atoms) {
             if (atom.compound) continue;
             capitalise(text + atom.begin, atom.nameEnd - atom.begin);
@@ -398,7 +424,7 @@ void endStatement(Scanner& s, RelationStore& store) {
     s.atoms.clear();
     s.args.clear();
     s.longArgs.clear();
-    s.begun = s.rule = s.weak = s.compound = false;
+    s.begun = s.rule = s.weak = s.compound = s.variables = false;
     s.depth = 0;
 }
 
@@ -468,8 +494,10 @@ void endAlternative(Scanner& s, ArgList& a) {
         interned = static_cast<uint32_t>(s.longArgs.size());
         s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
     }
-    if (!s.rule) s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned});
+    if (!s.rule) s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned, s.variable});
     s.compound = s.compound || a.compound;
+    s.variables = s.variables || s.variable;
+    s.variable = false;
     a.firstArg = s.args.size();
     a.compound = false;
 }
@@ -532,6 +560,7 @@ bool scanInfOrSup(Scanner& s, size_t start) {
 bool scanSignedWord(Scanner& s) {
     if (!(peekIs(s, 1, kLower) || peekIs(s, 1, kUpper) || peekIs(s, 1, kDigit) || peekIs(s, 1, kUnderscore)))
         return false;
+    noteVariable(s, 1);
     scanWord(s);
     return true;
 }
@@ -540,7 +569,7 @@ bool scanSignedWord(Scanner& s) {
 // at the top level ends one alternative argument list of a pool.
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     ArgList a{begin, nameEnd, s.atoms.size(), s.args.size(), s.longArgs.size(), s.args.size()};
-    s.argsUnread = s.argsInterned = false;
+    s.argsUnread = s.argsInterned = s.variable = false;
     s.deadFrom = kNoDead;
     s.cutBytes = s.cutLines = 0;
     while (!a.done) {
@@ -560,7 +589,12 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
             case kQuote: if (!scanStringArg(s, start)) ++s.pos; break;
             case kHash: if (!scanInfOrSup(s, start)) ++s.pos; break;
             case kMinus: if (!scanSignedWord(s)) ++s.pos; break;
-            default: scanWord(s); break;
+            case kUpper:
+            case kUnderscore:
+                noteVariable(s, 0);
+                scanWord(s);
+                break;
+            default: scanWord(s); break;  // a word or number that begins with a-z or 0-9
         }
     }
 }

@@ -29,6 +29,8 @@ struct ScanSummary {
     ScanStatus status = ScanStatus::ok;  // ok at the end of the input, else what stopped it
     uint64_t compoundFacts = 0;          // facts dropped for a compound argument
     std::string firstCompound;           // the first of them as written, cut after 81 bytes
+    uint64_t variableFacts = 0;          // facts kept with a variable argument
+    std::string firstVariableFact;       // the first of them as written, cut after 81 bytes
     uint64_t rules = 0;                  // statements dropped for not being facts
     std::string firstRule;               // the first of them as written, cut after 81 bytes
     bool openAtom = false;               // an atom was still open at the end of the input

@@ -25,6 +25,7 @@ struct StatementAtom {
     size_t lastArg;
     bool compound;     // it has a nested term or tuple
     uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
+    bool variable = false;  // an argument is a variable, which the grounder finds unsafe in a fact
 };
 
 struct Scanner {
@@ -51,6 +52,8 @@ struct Scanner {
     bool rule = false;  // it holds a mark of something that is not a fact
     bool weak = false;  // it holds ":~", whose weight follows the full stop
     bool compound = false;  // one of its atoms has a nested term or tuple
+    bool variables = false;  // one of its atoms has a variable argument
+    bool variable = false;   // the alternative being read has one
     size_t depth = 0;       // the parentheses of a rule open at pos, where no atom opened them
     std::vector<StatementAtom> atoms;
     // The argument texts of the statement's atoms, in the buffer: they move

@@ -578,8 +578,11 @@ void addWord(Atom& atom, std::string_view word, ConstantMap& constants) {
         atom.args.push_back(value.value_or(""));
         return;
     }
+    // The grounder's variables: a capital after any underscores, or
+    // underscores that no letter follows (an anonymous variable, "_", "__").
     size_t lead = bare.find_first_not_of('_');
-    if (bare == "_" || (lead != std::string_view::npos && bare[lead] >= 'A' && bare[lead] <= 'Z'))
+    if (lead == std::string_view::npos || (bare[lead] >= 'A' && bare[lead] <= 'Z') ||
+        (lead > 0 && !isWordByte(bare[lead])))
         atom.variable = true;
     atom.args.push_back(capitalised(word));
 }
@@ -869,10 +872,10 @@ std::vector<std::string> warningsOf(const Store& st) {
         lines.push_back(std::to_string(st.compound) + " facts with compound arguments skipped, the first: " +
                         shown(st.firstCompound));
     if (st.variables == 1)
-        lines.push_back("1 fact with a variable kept, which the grounder refuses as unsafe: " + shown(st.firstVariable));
+        lines.push_back("1 fact with a variable kept, which the grounder rejects as unsafe: " + shown(st.firstVariable));
     if (st.variables > 1)
         lines.push_back(std::to_string(st.variables) +
-                        " facts with variables kept, which the grounder refuses as unsafe, the first: " +
+                        " facts with variables kept, which the grounder rejects as unsafe, the first: " +
                         shown(st.firstVariable));
     if (st.rules == 1) lines.push_back("1 rule skipped: " + shown(st.firstRule));
     if (st.rules > 1) lines.push_back(std::to_string(st.rules) + " rules skipped, the first: " + shown(st.firstRule));

@@ -249,7 +249,7 @@ TEST(FactconvReference, ReadsAsTheGrounder) {
         {"q :- (a.b). p(x).", "P = {X}\n", {"1 rule skipped: q :- (a.b)."}},
         {":~ p(1). [1\np(2). p(3).", "P = {3}\n", {"1 rule skipped: :~ p(1). [1 p(2)."}},
         {"p(X). p(Y,a). p(_c).", "P = {X; Y,A; _c}\n",
-         {"2 facts with variables kept, which the grounder refuses as unsafe, the first: p(X)"}},
+         {"2 facts with variables kept, which the grounder rejects as unsafe, the first: p(X)"}},
         {"p(1).\n#const n\n", "P = {1}\n",
          {"line 2: atom without a closing parenthesis skipped, 9 bytes from its name to the end of the input"}},
         {"p(a\0b)."s, "P = {A\0b}\n"s, {}},

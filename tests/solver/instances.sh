@@ -185,6 +185,54 @@ EOF
     [ ! -s "$work/instance.struct.err" ] || fail "warnings on the instance file: $(cat "$work/instance.struct.err")"
 }
 
+# Directives over several lines, whose bodies must give no facts, between
+# facts that must all come through.
+case_directives() {
+    cat >"$work/directives.lp" <<'EOF'
+#const n = 3
+  .
+city(berlin;rome).
+#show (X,Y) :
+  road(X,Y).
+road(berlin,rome).
+#minimize {
+  C,X : cost(X,C)
+}.
+cost(rome,1).
+#maximize { 1@2,X :
+  city(X) }.
+#heuristic city(X) :
+  road(X,_). [1@1,
+  sign]
+#external open(1..
+  2).
+#program
+  base.
+#defined
+  gone/1.
+#project
+  city/1.
+#edge (berlin,
+  rome) : road(berlin,rome).
+#show cost(X,C) : C = 1..
+  2, cost(X,C).
+day(1..2). % the last fact
+EOF
+    gringo --text "$work/directives.lp" >"$work/ground.lp"
+    helper facts "$work/ground.lp" >"$work/ground.facts"
+    helper words "$work/ground.facts" >"$work/words"
+    convert "directives" "$work/directives.lp" "$work/directives.struct"
+    convert "grounder's facts" "$work/ground.facts" "$work/ground.struct"
+    helper tuples "$work/directives.struct" >"$work/directives.tuples"
+    helper tuples "$work/ground.struct" >"$work/ground.tuples"
+    if ! cmp -s "$work/ground.tuples" "$work/directives.tuples"; then
+        fail "the file's tuples differ from the grounder's facts (grounder, then factconv):"
+        diff "$work/ground.tuples" "$work/directives.tuples" >&2 || true
+    fi
+    grep -qx 'Day: 2' "$work/directives.tuples" || fail "the facts after the directives were lost"
+    [ ! -s "$work/directives.struct.err" ] || fail "warnings on the file: $(cat "$work/directives.struct.err")"
+}
+
 case_rules() {
     cat >"$work/choices.lp" <<'EOF'
 n(1..3). colour(red;green).
