@@ -26,6 +26,7 @@ struct StatementAtom {
     bool compound;     // it has a nested term or tuple
     uint32_t interned; // its ids in Scanner::longArgs, or kNoId: its arguments are views
     bool variable = false;  // an argument is a variable, which the grounder finds unsafe in a fact
+    bool evaluate = false;  // an argument holds arithmetic: held until the constants are known
 };
 
 struct Scanner {
@@ -54,6 +55,9 @@ struct Scanner {
     bool compound = false;  // one of its atoms has a nested term or tuple
     bool variables = false;  // one of its atoms has a variable argument
     bool variable = false;   // the alternative being read has one
+    bool termsKnown = false;  // a text whose terms are computed: nothing is held
+    bool evaluates = false;  // one of its atoms has an argument with arithmetic
+    bool evaluate = false;   // the alternative being read has one
     size_t depth = 0;       // the parentheses of a rule open at pos, where no atom opened them
     std::vector<StatementAtom> atoms;
     // The argument texts of the statement's atoms, in the buffer: they move
