@@ -112,6 +112,24 @@ bool isPlain(std::string_view arg, const Constants& constants) {
     return end == arg.size();
 }
 
+// An argument with each comment in it a blank, as the grounder reads it.
+std::string withoutComments(std::string_view arg) {
+    std::string bare;
+    for (size_t i = 0; i < arg.size();) {
+        if (arg[i] == '%') {
+            i = commentEnd(arg, i);
+            bare += ' ';
+        } else if (arg[i] == '"') {
+            size_t end = stringEnd(arg, i);
+            bare.append(arg.substr(i, end - i));
+            i = end;
+        } else {
+            bare += arg[i++];
+        }
+    }
+    return bare;
+}
+
 // The atom as the grounder reads it once its terms are computed: each
 // argument that the grounder computes is replaced by its value, or by a
 // function term where it has none (the fact is dropped as compound). An
@@ -123,12 +141,14 @@ std::string computedAtom(std::string_view atom, const Constants& constants) {
     std::string out(atom.substr(0, open + 1));
     for (size_t at = open + 1; at < atom.size();) {
         size_t end = argumentEnd(atom, at);
-        std::string_view arg = atom.substr(at, end - at);
+        std::string_view written = atom.substr(at, end - at);
+        std::string bare = withoutComments(written);
+        std::string_view arg = bare;
         EvaluatedTerm term = isPlain(arg, constants) ? EvaluatedTerm{} : evaluateArgument(arg, constants);
         if (term.result == TermResult::replaced) {
             out += term.text;
         } else if (term.result == TermResult::unchanged || !term.readable || !(hasArithmetic(arg) || !isPlain(arg, {}))) {
-            out += arg;
+            out += written;
         } else {
             out += "undefined()";
         }

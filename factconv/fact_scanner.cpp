@@ -651,6 +651,20 @@ bool scanSignedWord(Scanner& s) {
     return true;
 }
 
+// A '-' at pos that signs no word right behind it: before a blank and a
+// term, another '-', a parenthesis or a bar it negates a term to compute.
+void noteUnaryMinus(Scanner& s) {
+    size_t k = 1;
+    int c = peek(s, k);
+    while (c >= 0 && isGapByte(static_cast<char>(c))) c = peek(s, ++k);
+    if (c >= 0) {
+        ByteClass next = classOf(static_cast<char>(c));
+        if (next == kMinus || next == kOpen || next == kBar || (k > 1 && isWordByte(static_cast<char>(c))))
+            s.evaluate = true;
+    }
+    ++s.pos;
+}
+
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
 // at the top level ends one alternative argument list of a pool.
 void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
@@ -674,8 +688,8 @@ void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
             case kPercent: skipComment(s); break;
             case kQuote: if (!scanStringArg(s, start)) ++s.pos; break;
             case kHash: if (!scanInfOrSup(s, start)) ++s.pos; break;
-            case kMinus:  // a '-' that signs no word is an operator
-                if (!scanSignedWord(s)) s.evaluate = true, ++s.pos;
+            case kMinus:
+                if (!scanSignedWord(s)) noteUnaryMinus(s);
                 break;
             case kBar:  // an absolute value
                 s.evaluate = true;

@@ -600,6 +600,11 @@ size_t scanArgs(std::string_view in, size_t nameStart, size_t at, const std::str
     bool pieceStart = true;
     size_t i = at;
     while (i < in.size()) {
+        // The converter reads the arguments of an atom beyond its first
+        // 4096 as they come, without holding their text: those are read by
+        // the rules of words, arithmetic or not.
+        constexpr size_t kReadAsTheyCome = 4096;
+        if (pieceStart && depth == 0 && atom.args.size() >= kReadAsTheyCome) pieceStart = false;
         if (pieceStart && depth == 0) {
             pieceStart = false;
             size_t end = pieceEnd(in, i);
