@@ -3,6 +3,7 @@
 // computes is known before the scan ends.
 #include "evaluated_facts.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -23,10 +24,13 @@ std::string stored(std::string_view written) {
 
 // The stored texts of a constant's name, plain and negated, and what each
 // becomes. A name whose value cannot be computed is left as it stands in
-// the facts stored before its definition.
-std::vector<std::pair<std::string, std::string>> renamesOf(const Constants& constants) {
+// the facts stored before its definition, and so is one that capitalises
+// to a variable of the file: the store cannot tell the two apart.
+std::vector<std::pair<std::string, std::string>> renamesOf(const Constants& constants,
+                                                          const std::vector<std::string>& variables) {
     std::vector<std::pair<std::string, std::string>> renames;
     for (const auto& entry : constants.values) {
+        if (std::find(variables.begin(), variables.end(), stored(entry.first)) != variables.end()) continue;
         std::string form = entry.first;
         for (int negated = 0; negated < 2; ++negated, form.insert(0, 1, '-')) {
             EvaluatedTerm term = evaluateArgument(form, constants);
@@ -184,7 +188,7 @@ void storeHeld(RelationStore& store, ScanSummary& scan, const Constants& constan
 
 std::vector<std::string> applyTerms(RelationStore& store, ScanSummary& scan) {
     Constants constants = resolveConstants(scan.constants);
-    renameTexts(store, renamesOf(constants));
+    renameTexts(store, renamesOf(constants, scan.variableWords));
     storeHeld(store, scan, constants);
     std::vector<std::string> warnings;
     for (const ConstantDefinition& again : constants.duplicates)

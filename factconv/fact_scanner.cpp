@@ -412,6 +412,9 @@ void quote(std::string& to, const char* text, size_t size) {
 // a file of capitalised constants may need, and counted for the warning.
 void noteVariableFacts(Scanner& s, const char* text) {
     for (const StatementAtom& atom : s.atoms) {
+        for (size_t i = atom.firstArg; atom.variable && i < atom.lastArg; ++i) {
+            if (!s.args[i].empty() && classOf(s.args[i][0]) == kUpper) s.summary.variableWords.emplace_back(s.args[i]);
+        }
         if (atom.variable && !atom.compound && !atom.evaluate && s.summary.variableFacts++ == 0)
             quote(s.summary.firstVariableFact, text + atom.begin, atom.end - atom.begin);
     }

@@ -44,6 +44,9 @@ struct ScanSummary {
     // Facts whose arguments the grounder computes (arithmetic, or a constant
     // defined before them), held as written until all constants are known.
     std::vector<HeldFact> held;
+    // The capitalised words of facts with variables, as written: such a
+    // word is a variable, never the constant whose name it capitalises.
+    std::vector<std::string> variableWords;
 };
 
 // Scans the whole input, calling addAtom for every atom of every statement
