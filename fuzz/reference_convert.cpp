@@ -147,7 +147,11 @@ size_t wordEnd(std::string_view in, size_t at) {
         return at;
     }
     ++i;
-    while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'' || in[i] == '\0')) ++i;
+    // A zero byte between two bytes of a word is a byte of it; one before a
+    // comma or another zero byte ends it, as the binary inputs of the
+    // end-to-end cases have always read ("a\0,b" is A and B).
+    auto wordByte = [&](size_t k) { return k < in.size() && (isNameByte(in[k]) || in[k] == '\''); };
+    while (wordByte(i) || (i < in.size() && in[i] == '\0' && wordByte(i + 1))) ++i;
     return i;
 }
 
@@ -841,7 +845,8 @@ void scan(std::string_view in, Store& st, const Vocabulary& v, ConstantMap& cons
             }
             size_t start = i;
             i += c == '-' ? 2 : 1;
-            while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'' || in[i] == '\0')) ++i;
+            // A zero byte ends an atom's name, as any other byte outside a word.
+            while (i < in.size() && (isNameByte(in[i]) || in[i] == '\'')) ++i;
             std::string atomName = capitalised(in.substr(start, i - start));
             size_t nameEnd = i;
             while (i < in.size() && (isGap(in[i]) || in[i] == '%')) i = in[i] == '%' ? commentEnd(in, i) : i + 1;
