@@ -1,6 +1,7 @@
 // Declarations, scan and structure in one call, without any process state.
 #include "convert.h"
 
+#include "evaluated_facts.h"
 #include "fact_scanner.h"
 #include "relation_store.h"
 #include "structure_writer.h"
@@ -60,6 +61,9 @@ int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
         error = scanMessage(scan.status);
         return kExitFailure;
     }
+    // Only a scan that met "#const" or arithmetic pays for them.
+    std::vector<std::string> redefined;
+    if (!scan.constants.empty() || !scan.held.empty()) redefined = applyTerms(store, scan);
     finishAtoms(store);
     writeStructure(out, decl, store);
     if (scan.compoundFacts > 0)
@@ -68,6 +72,7 @@ int convertStream(Reader reader, const Declarations& decl, OutputBuffer& out,
     if (scan.variableFacts > 0) warnings.push_back(withVariables(scan.variableFacts, scan.firstVariableFact));
     if (scan.rules > 0) warnings.push_back(skipped(scan.rules, "rule", "rules", scan.firstRule));
     if (scan.includes > 0) warnings.push_back(notFollowed(scan.includes, scan.firstInclude));
+    warnings.insert(warnings.end(), redefined.begin(), redefined.end());
     if (scan.openAtom) warnings.push_back(openAtomWarning(scan.openAtomLine, scan.openAtomBytes));
     return kExitOk;
 }

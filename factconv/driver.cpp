@@ -48,6 +48,7 @@ constexpr std::string_view kUsage =
     "atom left open at the end. Comments: % to the end of the line, %* to *%.\n"
     "Directives (#const, #show, #minimize ...) run to their full stop; #include\n"
     "is not followed. Facts with variables (X, _Y, _) are kept, with a warning.\n"
+    "Constants (#const n=3.) and arithmetic (w(1+2), 0..n-1) are computed.\n"
     "\n"
     "Exit status: 0 success, 1 usage error, 2 input or output failure.\n";
 

@@ -50,7 +50,7 @@ constexpr std::array<bool, 256> kStatementStart = [] {
 constexpr std::array<bool, 256> kInitialStart = startsIn(
     {kLower, kMinus, kQuote, kHash, kPercent, kZero, kDot, kColon, kSemicolon, kBar, kBrace, kOpen, kClose});
 constexpr std::array<bool, 256> kArgsStart = startsIn({kLower, kUpper, kDigit, kUnderscore, kMinus, kQuote,
-                                                       kHash, kOpen, kClose, kZero, kSemicolon, kPercent});
+                                                       kHash, kOpen, kClose, kZero, kSemicolon, kPercent, kBar});
 
 }  // namespace
 
@@ -356,9 +356,34 @@ bool continuesWord(Scanner& s) {
     return c >= 0 && isWordByte(static_cast<char>(c));
 }
 
+// Bytes behind a word that may go on with an operator or a range's "..".
+constexpr std::array<bool, 256> kMayGoOn = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'+', '-', '*', '/', '\\', '.', ' ', '\t', '\r', '\n'}) table[c] = true;
+    return table;
+}();
+
+// Whether an operator or a range's ".." follows the word behind pos, past
+// blanks and line ends: then the word is the first operand of a longer term.
+bool operatorFollows(Scanner& s) {
+    size_t k = 0;
+    int c = peek(s, 0);
+    while (c >= 0 && isGapByte(static_cast<char>(c))) c = peek(s, ++k);
+    if (c == '.') return peek(s, k + 1) == '.';
+    return c == '+' || c == '-' || c == '*' || c == '/' || c == '\\';
+}
+
+// An operator or ".." behind the word that ends at pos makes its argument a
+// term that the grounder computes: the alternative is held until all
+// constants are known, and read again then (see evaluated_facts.h). The
+// words read here meanwhile are those of the rules without arithmetic.
+void noteOperator(Scanner& s) {
+    if (kMayGoOn[static_cast<unsigned char>(s.buffer[s.pos])] && operatorFollows(s)) s.evaluate = true;
+}
+
 // ARGS: a word ('-' and a letter, digit or underscore, or a name byte, then
 // name bytes and primes) or a range (['-'] digits ".." ['-'] digits), the
-// longer.
+// longer; either may go on as a term with arithmetic.
 void scanWord(Scanner& s) {
     size_t start = s.pos - s.mark;
     if (s.buffer[s.pos] == '-') ++s.pos;
@@ -369,6 +394,7 @@ void scanWord(Scanner& s) {
             if (peekIs(s, k, kDigit)) {
                 s.pos += k;
                 skipWhile<isDigitByte>(s);
+                noteOperator(s);
                 addArg(s, start);
                 return;
             }
@@ -378,6 +404,7 @@ void scanWord(Scanner& s) {
     // in a string.
     for (skipWhile<isWordByte>(s); s.buffer[s.pos] == 0 && s.pos < s.end && continuesWord(s); skipWhile<isWordByte>(s))
         ++s.pos;
+    noteOperator(s);
     addArg(s, start);
 }
 
@@ -390,7 +417,12 @@ void quote(std::string& to, const char* text, size_t size) {
 // a file of capitalised constants may need, and counted for the warning.
 void noteVariableFacts(Scanner& s, const char* text) {
     for (const StatementAtom& atom : s.atoms) {
-        uint64_t facts = atom.interned == kPoolRest ? atom.restVariables : atom.variable && !atom.compound;
+        for (size_t i = atom.firstArg; atom.variable && atom.interned != kPoolRest && i < atom.lastArg; ++i) {
+            if (!s.args[i].empty() && classOf(s.args[i][0]) == kUpper) s.summary.variableWords.emplace_back(s.args[i]);
+        }
+        uint64_t facts = atom.evaluate                  ? 0
+                         : atom.interned == kPoolRest ? atom.restVariables
+                                                      : atom.variable && !atom.compound;
         if (facts > 0 && s.summary.variableFacts == 0)
             quote(s.summary.firstVariableFact, text + atom.begin, atom.end - atom.begin);
         s.summary.variableFacts += facts;
@@ -437,6 +469,54 @@ void replayPoolRest(Scanner& s, const StatementAtom& rest) {
     s.pos = s.mark + statementEnd;
 }
 
+// Whether an argument is the name of a constant defined so far.
+bool namesConstant(const Scanner& s, std::string_view arg) {
+    if (!arg.empty() && arg[0] == '-') arg.remove_prefix(1);
+    for (const ConstantDefinition& constant : s.summary.constants) {
+        if (constant.name == arg) return true;
+    }
+    return false;
+}
+
+// The atoms of the statement at text whose arguments the grounder computes
+// are held as written, not stored: a constant defined later may still
+// change them. A pool is held whole, once, and read again whole. Atoms
+// whose arguments were interned while scanning (far longer than any
+// instance writes with arithmetic) are stored as read.
+void holdFacts(Scanner& s, const char* text) {
+    std::vector<StatementAtom>& atoms = s.atoms;
+    uint64_t compounds = 0, variables = 0;  // of this statement, not held
+    for (size_t first = 0, next = 0; first < atoms.size(); first = next) {
+        bool hold = false, interned = false;
+        for (next = first; next < atoms.size() && atoms[next].begin == atoms[first].begin; ++next) {
+            const StatementAtom& atom = atoms[next];
+            hold = hold || atom.evaluate;
+            interned = interned || (atom.interned != kNoId && atom.interned != kPoolRest);
+            // A pool's rest holds no arguments: a constant named there is
+            // renamed in the store after the scan, as one defined later.
+            for (size_t i = atom.firstArg;
+                 atom.interned != kPoolRest && i < atom.lastArg && !hold && !s.summary.constants.empty(); ++i)
+                hold = namesConstant(s, s.args[i]);
+        }
+        hold = hold && !interned;
+        for (size_t k = first; k < next; ++k) atoms[k].evaluate = hold;
+        if (!hold) {
+            // Counted once the statement is read, but before the held ones.
+            for (size_t k = first; k < next; ++k) {
+                bool rest = atoms[k].interned == kPoolRest;
+                compounds += rest ? atoms[k].lastArg : atoms[k].compound;
+                variables += rest ? atoms[k].restVariables : atoms[k].variable && !atoms[k].compound;
+            }
+            continue;
+        }
+        HeldFact fact;
+        fact.text.assign(text + atoms[first].begin, atoms[first].end - atoms[first].begin);
+        fact.compoundBefore = s.summary.compoundFacts + compounds;
+        fact.variableBefore = s.summary.variableFacts + variables;
+        s.summary.held.push_back(std::move(fact));
+    }
+}
+
 // The statement from mark to pos has ended: its atoms are stored, or it is
 // counted as a rule. Either way the next statement starts afresh.
 void endStatement(Scanner& s, RelationStore& store) {
@@ -446,9 +526,12 @@ void endStatement(Scanner& s, RelationStore& store) {
     } else {
         // Compound atoms are quoted before any name of the statement is
         // capitalised, so the warning shows them as written.
+        if (!s.termsKnown && (s.evaluates || !s.summary.constants.empty())) holdFacts(s, text);
         if (s.compound) {
             for (const StatementAtom& atom : s.atoms) {
-                uint64_t compounds = atom.interned == kPoolRest ? atom.lastArg : atom.compound;
+                uint64_t compounds = atom.evaluate                  ? 0
+                                     : atom.interned == kPoolRest ? atom.lastArg
+                                                                  : atom.compound;
                 if (compounds > 0 && s.summary.compoundFacts == 0)
                     quote(s.summary.firstCompound, text + atom.begin, atom.end - atom.begin);
                 s.summary.compoundFacts += compounds;
@@ -459,6 +542,7 @@ void endStatement(Scanner& s, RelationStore& store) {
         // move them.
         for (size_t k = 0, held = s.atoms.size(); k < held; ++k) {
             const StatementAtom& atom = s.atoms[k];
+            if (atom.evaluate) continue;  // read again once the constants are known
             if (atom.interned == kPoolRest) {
                 replayPoolRest(s, StatementAtom(atom));
             } else if (!atom.compound) {
@@ -469,7 +553,7 @@ void endStatement(Scanner& s, RelationStore& store) {
     s.atoms.clear();
     s.args.clear();
     s.longArgs.clear();
-    s.begun = s.rule = s.weak = s.compound = s.variables = false;
+    s.begun = s.rule = s.weak = s.compound = s.variables = s.evaluates = false;
     s.depth = 0;
 }
 
@@ -553,6 +637,8 @@ void storeReplayed(Scanner& s) {
 void countRestAlternative(Scanner& s, const ArgList& a) {
     if (s.rule) return;
     StatementAtom& rest = s.atoms.back();
+    // An alternative to compute holds the whole pool, read again then.
+    if (s.evaluate && !s.termsKnown) rest.evaluate = true;
     if (a.compound) {
         ++rest.lastArg;
     } else if (s.variable) {
@@ -572,12 +658,14 @@ void endAlternative(Scanner& s, ArgList& a) {
             s.longArgs.push_back(std::exchange(s.internedIds, NarrowIds{}));
         }
         if (!s.rule)
-            s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned, s.variable});
+            s.atoms.push_back({a.begin, a.nameEnd, 0, a.firstArg, s.args.size(), a.compound, interned, s.variable, 0,
+                               s.evaluate && !s.termsKnown});
         if (s.replaying) storeReplayed(s);
     }
     s.compound = s.compound || a.compound;
     s.variables = s.variables || s.variable;
-    s.variable = false;
+    s.evaluates = s.evaluates || s.evaluate;
+    s.variable = s.evaluate = false;
     a.firstArg = s.args.size();
     a.compound = false;
 }
@@ -598,10 +686,21 @@ void scanArgsZero(Scanner& s, ArgList& a) {
     a.done = true;
 }
 
+// Whether the "(" before pos, at the top level of an argument list, opens
+// an argument of its own (a tuple, or arithmetic such as "(1+2)*3" or
+// "-(n)"), not the arguments of a function term: no word stands before it.
+bool opensTerm(const Scanner& s) {
+    const char* bytes = s.buffer.data();
+    size_t p = s.pos - 1;
+    while (p > s.mark && isGapByte(bytes[p - 1])) --p;
+    return p == s.mark || !(isWordByte(bytes[p - 1]) || bytes[p - 1] == '"');
+}
+
 // A parenthesis at pos: "(" opens a nested term, ")" closes one or the atom.
 void scanParenthesis(Scanner& s, ArgList& a) {
     bool open = s.buffer[s.pos++] == '(';
     if (open) {
+        if (a.depth == 0 && !s.evaluate && opensTerm(s)) s.evaluate = true;
         ++a.depth;
         a.compound = true;
     } else if (a.depth > 0) {
@@ -656,11 +755,25 @@ bool scanSignedWord(Scanner& s) {
     return true;
 }
 
+// A '-' at pos that signs no word right behind it: before a blank and a
+// term, another '-', a parenthesis or a bar it negates a term to compute.
+void noteUnaryMinus(Scanner& s) {
+    size_t k = 1;
+    int c = peek(s, k);
+    while (c >= 0 && isGapByte(static_cast<char>(c))) c = peek(s, ++k);
+    if (c >= 0) {
+        ByteClass next = classOf(static_cast<char>(c));
+        if (next == kMinus || next == kOpen || next == kBar || (k > 1 && isWordByte(static_cast<char>(c))))
+            s.evaluate = true;
+    }
+    ++s.pos;
+}
+
 // ARGS, from just behind the "(" to the ")" that closes the atom. Each ';'
 // at the top level ends one alternative argument list of a pool.
 inline void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
     ArgList a{begin, nameEnd, s.atoms.size(), s.args.size(), s.longArgs.size(), s.args.size()};
-    s.argsUnread = s.argsInterned = s.poolRest = s.variable = false;
+    s.argsUnread = s.argsInterned = s.poolRest = s.variable = s.evaluate = false;
     s.deadFrom = kNoDead;
     s.cutBytes = s.cutLines = 0;
     while (!a.done) {
@@ -679,7 +792,13 @@ inline void scanArgs(Scanner& s, size_t begin, size_t nameEnd) {
             case kPercent: skipComment(s); break;
             case kQuote: if (!scanStringArg(s, start)) ++s.pos; break;
             case kHash: if (!scanInfOrSup(s, start)) ++s.pos; break;
-            case kMinus: if (!scanSignedWord(s)) ++s.pos; break;
+            case kMinus:
+                if (!scanSignedWord(s)) noteUnaryMinus(s);
+                break;
+            case kBar:  // an absolute value
+                s.evaluate = true;
+                ++s.pos;
+                break;
             case kUpper:
             case kUnderscore:
                 noteVariable(s, 0);
@@ -854,3 +973,11 @@ ScanSummary scanFacts(Scanner& s, RelationStore& store) {
         scanStatementToken(s, k, store);
     }
 }
+
+ScanSummary scanComputedFacts(std::string_view text, RelationStore& store) {
+    constexpr size_t kLeast = 64;
+    ScannerPtr s = makeScanner(memoryReader(text, std::max(kLeast, text.size())));
+    s->termsKnown = true;
+    return scanFacts(*s, store);
+}
+

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader.h"
 #include "relation_store.h"
 #include "scan_status.h"
 #include "term_eval.h"
+#include "evaluated_facts.h"
 
 struct Scanner;  // the read buffer and the atom being read
 
@@ -38,8 +40,18 @@ struct ScanSummary {
     uint64_t includes = 0;               // "#include" directives, which are not followed
     std::string firstInclude;            // the first of them as written, cut after 81 bytes
     std::vector<ConstantDefinition> constants;  // every "#const NAME=TERM.", in input order
+    // Facts whose arguments the grounder computes (arithmetic, or a constant
+    // defined before them), held as written until all constants are known.
+    std::vector<HeldFact> held;
+    // The capitalised words of facts with variables, as written: such a
+    // word is a variable, never the constant whose name it capitalises.
+    std::vector<std::string> variableWords;
 };
 
 // Scans the whole input, calling addAtom for every atom of every statement
 // that is a fact, once that statement has ended.
 ScanSummary scanFacts(Scanner& scanner, RelationStore& store);
+
+// Scans text, whose terms are computed already (no constant or arithmetic
+// is held back), calling addAtom for its facts.
+ScanSummary scanComputedFacts(std::string_view text, RelationStore& store);

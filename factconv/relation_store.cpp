@@ -458,6 +458,32 @@ bool readsArguments(RelationStore& store, std::string_view name) {
     return lookUpName(*store.intake, name) != nullptr;
 }
 
+void renameTexts(RelationStore& store, const std::vector<std::pair<std::string, std::string>>& renames) {
+    storeBatch(store);
+    std::vector<std::pair<uint32_t, uint32_t>> ids;  // sorted by the id renamed
+    for (const auto& [from, to] : renames) {
+        size_t before = textCount(store.texts);
+        uint32_t id = intern(store.texts, from);
+        if (id < before && from != to) ids.emplace_back(id, intern(store.texts, to));
+    }
+    if (ids.empty()) return;
+    std::sort(ids.begin(), ids.end());
+    auto renamed = [&](uint32_t id) {
+        auto at = std::lower_bound(ids.begin(), ids.end(), std::make_pair(id, uint32_t{0}));
+        return at != ids.end() && at->first == id ? at->second : id;
+    };
+    for (Relation& relation : store.relations) {
+        TupleList& list = relation.tuples;
+        std::vector<uint64_t>().swap(list.seen);  // its bits name the old ids
+        for (uint32_t& id : list.elems) id = renamed(id);
+        for (LongTuple& tuple : list.longs) {
+            NarrowIds ids2;
+            for (size_t i = 0; i < tuple.ids.count; ++i) pushId(ids2, renamed(idAt(tuple.ids, i)));
+            tuple.ids = std::move(ids2);
+        }
+    }
+}
+
 void finishAtoms(RelationStore& store) {
     storeBatch(store);
     dropIndex(store.texts);

@@ -122,6 +122,12 @@ void addLongAtom(RelationStore& store, std::string_view name, std::span<const st
 // without them, or not at all.
 bool readsArguments(RelationStore& store, std::string_view name);
 
+// Every stored element whose text is a key of renames (texts as stored)
+// takes the text it maps to, in the tuples of every relation and type
+// domain; the atoms added so far are stored first. The writer's sort
+// removes the repeats this makes. Bound values are left as they were.
+void renameTexts(RelationStore& store, const std::vector<std::pair<std::string, std::string>>& renames);
+
 // Ends the adding of atoms and frees what only adding needed.
 void finishAtoms(RelationStore& store);
 

@@ -31,6 +31,7 @@ struct StatementAtom {
     uint32_t interned; // its ids in Scanner::longArgs, kPoolRest, or kNoId: its arguments are views
     bool variable = false;  // an argument is a variable, which the grounder finds unsafe in a fact
     uint64_t restVariables = 0;
+    bool evaluate = false;  // an argument holds arithmetic: held until the constants are known
 };
 
 inline constexpr uint32_t kPoolRest = kNoId - 1;
@@ -61,6 +62,9 @@ struct Scanner {
     bool compound = false;  // one of its atoms has a nested term or tuple
     bool variables = false;  // one of its atoms has a variable argument
     bool variable = false;   // the alternative being read has one
+    bool termsKnown = false;  // a text whose terms are computed: nothing is held
+    bool evaluates = false;  // one of its atoms has an argument with arithmetic
+    bool evaluate = false;   // the alternative being read has one
     size_t depth = 0;       // the parentheses of a rule open at pos, where no atom opened them
     std::vector<StatementAtom> atoms;
     // The argument texts of the statement's atoms, in the buffer: they move

@@ -474,7 +474,7 @@ EvaluatedTerm evaluateArgument(std::string_view argument, const Constants& const
     // could not read at all, without operators or constants: it stands as
     // the scanner read it, as it did before terms were evaluated.
     if (!p.changed && !(p.malformed && hasArithmetic(argument))) return {};
-    if (p.malformed) return {TermResult::undefined, {}};
+    if (p.malformed) return {TermResult::undefined, {}, false};
     if (high) {
         if (low.kind != Kind::number || high->kind != Kind::number) return {TermResult::undefined, {}};
         return {TermResult::replaced, valueText(low) + ".." + valueText(*high)};

@@ -41,6 +41,7 @@ enum class TermResult {
 struct EvaluatedTerm {
     TermResult result = TermResult::unchanged;
     std::string text;  // for replaced: "3", "-1", "0..2", "foo", "\"s\""
+    bool readable = true;  // false: no term reads the text, whatever it holds
 };
 
 // True when an argument text (as the scanner keeps it) holds an arithmetic

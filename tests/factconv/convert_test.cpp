@@ -260,3 +260,57 @@ TEST(Convert, ReadsInterruptedBySignals) {
 }
 
 }  // namespace
+
+// Constants and arithmetic, each as `gringo --text` reads the same file: a
+// definition before or after its use, in a range bound, every operator
+// with negative operands, values the grounder cannot compute (the fact is
+// dropped as compound), 32-bit wrap-around, ranges across blanks and line
+// ends, and a second definition of a name.
+TEST(Convert, ConstantsAndArithmetic) {
+    struct Case {
+        std::string facts;
+        std::string structure;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<std::string> words = {"P", "Q", "Node"};
+    const Case cases[] = {
+        {"#const n=3. node(1..n).", "Node = {1..3}", {}},
+        {"node(1..n). #const n=3.", "Node = {1..3}", {}},
+        {"#const h=3. p(0..h-1). q(2*h..3*h).", "P = {0..2}\nQ = {6..9}", {}},
+        {"p(a). p(5). #const a=5.", "P = {5}", {}},
+        {"p(a,-a). #const a=b. #const b=4.", "P = {4,-4}", {}},
+        {"#const c=foo. p(c). q(-c).", "P = {Foo}\nQ = {-Foo}", {}},
+        {"p(-7+-2, -7--2, -7*-2, -7/-2, -7\\-2, -2**3, |-4|, -(1+2)*3).", "P = {-9,-5,14,3,-1,-8,4,-9}", {}},
+        {"p(-7/2). p(-7\\2). p(7\\-2). p(2**-1).", "P = {-1; -3; 0; 1}", {}},
+        {"p(2147483647+1). q(-2147483647-2).", "P = {-2147483648}\nQ = {2147483647}", {}},
+        {"p(k+1). p(3/0). p(1).", "P = {1}", {"2 facts with compound arguments skipped, the first: p(k+1)"}},
+        {"q(f(x)). p(1+a).", "", {"2 facts with compound arguments skipped, the first: q(f(x))"}},
+        {"p(1+a). q(f(x)).", "", {"2 facts with compound arguments skipped, the first: p(1+a)"}},
+        {"p(1 .. 3). q(1..\n3).", "P = {1..3}\nQ = {1..3}", {}},
+        {"p(1..x). q(a-b).", "P = {1,X}", {"1 fact with compound arguments skipped: q(a-b)"}},
+        {"node(2*2). node(1+1;7).", "Node = {2; 4; 7}", {}},
+        // A pool's alternatives after its first are read apart from it.
+        {"p(a;1+2;b). q(a;n;b). #const n=2.", "P = {3; A; B}\nQ = {2; A; B}", {}},
+        {"p(a;b;3/0).", "P = {A; B}", {"1 fact with compound arguments skipped: p(a;b;3/0)"}},
+        {"#const n=3.\n#const n=4.\np(n).", "P = {3}", {"line 2: #const n defined again, the first definition is kept"}},
+        {"#const n=3. p(N). q(n).", "P = {N}\nQ = {3}",
+         {"1 fact with a variable kept, which the grounder rejects as unsafe: p(N)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facts);
+        for (size_t block : kBlockSizes) {
+            SCOPED_TRACE("block size " + std::to_string(block));
+            ConvertResult r = convertFacts(c.facts, words, block);
+            ASSERT_EQ(r.status, kExitOk) << r.error;
+            // Only the symbols that the case fills are compared.
+            std::string filled = "Data:\n";
+            size_t at = r.structure.find('\n') + 1;
+            for (size_t end; (end = r.structure.find('\n', at)) != std::string::npos; at = end + 1) {
+                std::string line = r.structure.substr(at, end - at);
+                if (line.find(" = { }") == std::string::npos) filled += line + "\n";
+            }
+            EXPECT_EQ(filled, "Data:\n" + c.structure + (c.structure.empty() ? "" : "\n"));
+            EXPECT_EQ(r.warnings, c.warnings);
+        }
+    }
+}

@@ -72,9 +72,10 @@ TEST(FactScanner, PlainFacts) {
 TEST(FactScanner, Terms) {
     const Case cases[] = {
         {"negative numbers", "temp(berlin,-3). t(-0, 3-4).", {"Temp", "T"},
-         "T: (-0, 3, -4)\nTemp: (Berlin, -3)\n"},
-        {"signed words", "p(-a, -Bc, a-b, -_x, - a, --3).", {"P"},
-         "P: (-A, -Bc, A, -B, -_x, A, -3)\n"},
+         "T: (-0, -1)\nTemp: (Berlin, -3)\n"},
+        {"signed words", "p(-a, -Bc, -_x, - a, --3).", {"P"},
+         "P: (-A, -Bc, -_x, -A, 3)\n"},
+        {"a difference of symbols has no value", "p(a-b). p(c).", {"P"}, "P: (C)\n"},
         {"signed ranges", "p(-3..5, -5..-1, 1..-2, -3..x, 1..-x).", {"P"},
          "P: (-3..5, -5..-1, 1..-2, -3, X, 1, -X)\n"},
         {"classical negation", "-rain(rome). rain(paris). -p. - q(a). -P(b).", {"-Rain", "Rain", "-P", "Q", "B"},
@@ -165,8 +166,10 @@ TEST(FactScanner, PoolsCommentsAndRules) {
         {"empty alternatives", "p(a;). q(;). r(;a;).", {"P", "Q", "R"},
          "P: (A), ()\nQ: (), ()\nR: (), (A), ()\n"},
         {"strings keep their semicolon", R"(s("a;b";"c").)", {"S"}, "S: (\"a;b\"), (\"c\")\n"},
+        // A pool that opens with a parenthesis may hold arithmetic: it is
+        // stored once the scan has ended, behind the others.
         {"a compound alternative alone is dropped", "p((1,2);3;f(x)). p(g(a;b)). p(a).", {"P", "F", "G"},
-         "P: (3), (A)\n"},
+         "P: (A), (3)\n"},
         {"pools in typed symbols fill the domains", "e(a,b;c,d).", {"E[2]", "N", "M", "N", "M"},
          "E: (A, B), (C, D)\nM: (B), (D)\nN: (A), (C)\n"},
         {"block comment", "%* edge(x,y)\nq. *% p(1). %**% p(2). %*%p(3).*%p(4).", {"Edge", "Q", "P"},
@@ -205,7 +208,7 @@ TEST(FactScanner, PoolsCommentsAndRules) {
         {"a last fact needs no full stop", "p(1). q(2)", {"P", "Q"}, "P: (1)\nQ: (2)\n"},
         {"lone full stops", ". . p(1). .. p(2)", {"P"}, "P: (1), (2)\n"},
         {"a colon alone is no rule", "p(1) : q(2). r(a:b).", {"P", "Q", "R"}, "P: (1)\nQ: (2)\nR: (A, B)\n"},
-        {"minus before an underscore", "p(-_c). p(_c). p(- _d).", {"P"}, "P: (-_c), (_c), (_d)\n"},
+        {"minus before an underscore", "p(-_c). p(_c). p(- _d).", {"P"}, "P: (-_c), (_c), (-_d)\n"},
     };
     expectScans(std::begin(cases), std::end(cases));
 }

@@ -224,6 +224,51 @@ TEST(FactconvReference, EdgesOfTheTermRules) {
     }
 }
 
+// The reference's own reading of constants, arithmetic and directives,
+// held to what the grounder makes of each input (`gringo --text` printed
+// these facts, where it accepts the file), apart from the converter.
+TEST(FactconvReference, ReadsAsTheGrounder) {
+    struct Case {
+        std::string facts;
+        std::string structure;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"#const n=3.\nnode(1..n).\n", "Node = {1..3}\n", {}},
+        {"step(0..h-1).\n#const h=3.\n", "Step = {0..2}\n", {}},
+        {"#const n=2. p(2*n..3*n). q(1 .. 3). q(1..\n3).", "P = {4..6}\nQ = {1..3}\n", {}},
+        {"w(1+2). w(-7/2,-7\\2,7\\-2). w(2147483647+1). w(-2**2).", "W = {-2147483648; -3,-1,1; 3; 4}\n", {}},
+        {"p(a). p(5). #const a=5.", "P = {5}\n", {}},
+        {"#const c=foo. #const s=\"x\". p(c,s,-c).", "P = {Foo,\"x\",-Foo}\n", {}},
+        {"#const n=3. #const n=4. p(n).", "P = {3}\n", {"line 1: #const n defined again, the first definition is kept"}},
+        {"p(k+1). p(3/0). p(1).", "P = {1}\n", {"2 facts with compound arguments skipped, the first: p(k+1)"}},
+        {"#show (X,Y) :\n edge(X,Y).\nedge(1,2).\n", "Edge = {1,2}\n", {}},
+        {"#minimize {\n C,X : cost(X,C)\n}.\ncost(a,1).\n", "Cost = {A,1}\n", {}},
+        {"#script (python)\ndef f(x): return x.\n#end.\np(1).\n#heuristic a. [1,level]\nq(2).", "P = {1}\nQ = {2}\n", {}},
+        {"#include \"x.lp\".\np(1).", "P = {1}\n", {"1 #include not followed, its file is not read: #include \"x.lp\"."}},
+        {"q :- (a.b). p(x).", "P = {X}\n", {"1 rule skipped: q :- (a.b)."}},
+        {":~ p(1). [1\np(2). p(3).", "P = {3}\n", {"1 rule skipped: :~ p(1). [1 p(2)."}},
+        {"p(X). p(Y,a). p(_c).", "P = {X; Y,A; _c}\n",
+         {"2 facts with variables kept, which the grounder rejects as unsafe, the first: p(X)"}},
+        {"p(1).\n#const n\n", "P = {1}\n",
+         {"line 2: atom without a closing parenthesis skipped, 9 bytes from its name to the end of the input"}},
+        {"p(a\0b)."s, "P = {A\0b}\n"s, {}},
+    };
+    const std::vector<std::string> words = {"P", "Q", "W", "Node", "Step", "Edge", "Cost"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(printable(c.facts));
+        ReferenceResult r = referenceConvert(c.facts, words);
+        // Only the symbols that the case fills are compared.
+        std::string structure = r.structure;
+        for (const std::string& w : words) {
+            size_t at = structure.find("\n" + w + " = { }\n");
+            if (at != std::string::npos) structure.erase(at + 1, w.size() + 7);
+        }
+        EXPECT_EQ(printable(structure), printable("Data:\n" + c.structure));
+        EXPECT_EQ(r.warnings, c.warnings);
+    }
+}
+
 // Atoms of so many arguments that the scanner asks the store whether it
 // reads them, and drops them where it does not: for names that nothing
 // sees, with pools before and after the point of asking, a compound

@@ -1,6 +1,8 @@
 // Test helper: renders the relation store after a scan.
 #include "store_dump.h"
 
+#include "evaluated_facts.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -43,7 +45,10 @@ std::string scanAndDump(std::string_view facts, const std::vector<std::string>& 
     EXPECT_EQ(readDeclarations(words, decl), "");
     RelationStore store = makeStore(decl);
     ScannerPtr scanner = makeScanner(memoryReader(facts, blockSize));
-    EXPECT_EQ(scanFacts(*scanner, store).status, ScanStatus::ok);
+    ScanSummary scan = scanFacts(*scanner, store);
+    EXPECT_EQ(scan.status, ScanStatus::ok);
+    // The held facts are stored as the conversion stores them.
+    if (!scan.constants.empty() || !scan.held.empty()) applyTerms(store, scan);
     finishAtoms(store);
     return dumpStore(store);
 }

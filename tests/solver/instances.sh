@@ -233,6 +233,43 @@ EOF
     [ ! -s "$work/directives.struct.err" ] || fail "warnings on the file: $(cat "$work/directives.struct.err")"
 }
 
+# Constants (before and after their use, in range bounds and operands) and
+# arithmetic with every operator: factconv's tuples are the grounder's facts.
+case_arithmetic() {
+    cat >"$work/arithmetic.lp" <<'EOF'
+#const n=3.
+#const horizon = n*2+1.
+node(1..n).
+time(0..horizon).
+step(0..h-1).
+edge(a,b). edge(b,k).
+#const a=1. #const b=2.
+w(1+2). w((1+2)*3). w(|-4|). w(-(1+2)).
+op(-7+-2,-7--2,-7*-2).
+op(-7/-2,-7\-2,-2**3).
+div(-7/2). mod(-7\2). mod(7\-2). pow(2**-1).
+big(2147483647+1).
+range(1 .. 3). range(2*n..
+  3*n).
+skip(k+1). skip(3/0).
+#const h=3.
+EOF
+    gringo --text "$work/arithmetic.lp" >"$work/ground.lp" 2>/dev/null
+    helper facts "$work/ground.lp" >"$work/ground.facts"
+    helper words "$work/ground.facts" >"$work/words"
+    convert "arithmetic" "$work/arithmetic.lp" "$work/arithmetic.struct"
+    convert "grounder's facts" "$work/ground.facts" "$work/ground.struct"
+    helper tuples "$work/arithmetic.struct" >"$work/arithmetic.tuples"
+    helper tuples "$work/ground.struct" >"$work/ground.tuples"
+    if ! cmp -s "$work/ground.tuples" "$work/arithmetic.tuples"; then
+        fail "the file's tuples differ from the grounder's facts (grounder, then factconv):"
+        diff "$work/ground.tuples" "$work/arithmetic.tuples" >&2 || true
+    fi
+    grep -qx 'Step: 2' "$work/arithmetic.tuples" || fail "a constant defined after its use was not applied"
+    [ "$(cat "$work/arithmetic.struct.err")" = "factconv: 2 facts with compound arguments skipped, the first: skip(k+1)" ] ||
+        fail "warning '$(cat "$work/arithmetic.struct.err")'"
+}
+
 case_rules() {
     cat >"$work/choices.lp" <<'EOF'
 n(1..3). colour(red;green).
