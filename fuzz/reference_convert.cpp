@@ -276,8 +276,13 @@ std::vector<Token> tokens(std::string_view in) {
         } else if (in.substr(i, 2) == "**" || in.substr(i, 2) == "..") {
             t.kind = Token::oper;
             i += 2;
-        } else if (std::string_view("+-*/\\&?^~|(),").find(c) != std::string_view::npos) {
+        } else if (std::string_view("+-*/\\|(),").find(c) != std::string_view::npos) {
             t.kind = Token::oper;
+            ++i;
+        } else if (std::string_view("&?^~").find(c) != std::string_view::npos) {
+            // The grounder's bit operators are no arithmetic to the
+            // converter: such a piece is read by the rules of words.
+            t.kind = Token::bad;
             ++i;
         } else {
             ++i;
