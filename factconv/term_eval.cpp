@@ -25,8 +25,8 @@ Value undefinedValue() { return {}; }
 
 // Deeper nesting than this is not evaluated (the fact is dropped): the
 // parser recurses once per level, and a hostile input must not exhaust
-// the stack.
-constexpr int kMaxDepth = 1000;
+// the stack (a sanitizer's frames are several times larger).
+constexpr int kMaxDepth = 200;
 
 struct Resolution;
 

@@ -391,7 +391,7 @@ struct TermReader {
     }
 
     Term primary() {
-        if (++depth > 500) {
+        if (++depth > 200) {
             failed = true;
             return {};
         }

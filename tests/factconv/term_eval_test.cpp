@@ -49,7 +49,7 @@ TEST(TermEval, WhatTheGrounderPrinted) {
 // is dropped. A range inside parentheses is left to the same fate, and
 // nesting deeper than the parser goes.
 TEST(TermEval, TextsWithoutAValue) {
-    const std::string deep = std::string(1001, '(') + "1" + std::string(1001, ')');
+    const std::string deep = std::string(201, '(') + "1" + std::string(201, ')');
     const std::string_view texts[] = {"-2147483648/-1", "-2147483648\\-1", "X+1", "_+1", "3* *2", "1 2", "1+",
                                       "(1..3)", "(1", "1)", "|1", "f(1", "1+\"s", "1+\f2", "#inf2+1",
                                       "1+12a", "1+007", "0x+1", deep};
@@ -58,7 +58,7 @@ TEST(TermEval, TextsWithoutAValue) {
         expectTerm(text, {}, TermResult::undefined, "");
     }
     // Nesting within the limit, and runs of signs however long, still count.
-    expectTerm(std::string(900, '(') + "1+1" + std::string(900, ')'), {}, TermResult::replaced, "2");
+    expectTerm(std::string(150, '(') + "1+1" + std::string(150, ')'), {}, TermResult::replaced, "2");
     expectTerm(std::string(100001, '-') + "1+0", {}, TermResult::replaced, "-1");
     std::string powers = "2";
     for (int i = 0; i < 5000; ++i) powers += "**1";
