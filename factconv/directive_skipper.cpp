@@ -139,6 +139,7 @@ void noteConstant(Scanner& s, size_t start, size_t bodyStart) {
     definition.name.assign(name);
     definition.value.assign(body.substr(i + 1));
     definition.line = lineOf(s, s.mark + start);
+    s.constantNames.emplace(definition.name);
     s.summary.constants.push_back(std::move(definition));
 }
 

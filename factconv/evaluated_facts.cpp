@@ -27,10 +27,10 @@ std::string stored(std::string_view written) {
 // the facts stored before its definition, and so is one that capitalises
 // to a variable of the file: the store cannot tell the two apart.
 std::vector<std::pair<std::string, std::string>> renamesOf(const Constants& constants,
-                                                          const std::vector<std::string>& variables) {
+                                                          const std::set<std::string, std::less<>>& variables) {
     std::vector<std::pair<std::string, std::string>> renames;
     for (const auto& entry : constants.values) {
-        if (std::find(variables.begin(), variables.end(), stored(entry.first)) != variables.end()) continue;
+        if (variables.contains(stored(entry.first))) continue;
         std::string form = entry.first;
         for (int negated = 0; negated < 2; ++negated, form.insert(0, 1, '-')) {
             EvaluatedTerm term = evaluateArgument(form, constants);

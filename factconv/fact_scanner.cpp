@@ -418,7 +418,10 @@ void quote(std::string& to, const char* text, size_t size) {
 void noteVariableFacts(Scanner& s, const char* text) {
     for (const StatementAtom& atom : s.atoms) {
         for (size_t i = atom.firstArg; atom.variable && atom.interned != kPoolRest && i < atom.lastArg; ++i) {
-            if (!s.args[i].empty() && classOf(s.args[i][0]) == kUpper) s.summary.variableWords.emplace_back(s.args[i]);
+            std::string_view word = s.args[i];
+            // Each word once: a file of capitalised constants repeats them.
+            if (!word.empty() && classOf(word[0]) == kUpper && !s.summary.variableWords.contains(word))
+                s.summary.variableWords.emplace(word);
         }
         uint64_t facts = atom.evaluate                  ? 0
                          : atom.interned == kPoolRest ? atom.restVariables
@@ -472,10 +475,7 @@ void replayPoolRest(Scanner& s, const StatementAtom& rest) {
 // Whether an argument is the name of a constant defined so far.
 bool namesConstant(const Scanner& s, std::string_view arg) {
     if (!arg.empty() && arg[0] == '-') arg.remove_prefix(1);
-    for (const ConstantDefinition& constant : s.summary.constants) {
-        if (constant.name == arg) return true;
-    }
-    return false;
+    return s.constantNames.contains(arg);
 }
 
 // The atoms of the statement at text whose arguments the grounder computes

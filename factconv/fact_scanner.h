@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,7 @@ struct ScanSummary {
     std::vector<HeldFact> held;
     // The capitalised words of facts with variables, as written: such a
     // word is a variable, never the constant whose name it capitalises.
-    std::vector<std::string> variableWords;
+    std::set<std::string, std::less<>> variableWords;
 };
 
 // Scans the whole input, calling addAtom for every atom of every statement

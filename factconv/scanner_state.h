@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ struct Scanner {
     bool variables = false;  // one of its atoms has a variable argument
     bool variable = false;   // the alternative being read has one
     bool termsKnown = false;  // a text whose terms are computed: nothing is held
+    // The names of the constants defined so far, for the look-up of every
+    // argument once a file has one.
+    std::set<std::string, std::less<>> constantNames;
     bool evaluates = false;  // one of its atoms has an argument with arithmetic
     bool evaluate = false;   // the alternative being read has one
     size_t depth = 0;       // the parentheses of a rule open at pos, where no atom opened them

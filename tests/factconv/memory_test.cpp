@@ -104,13 +104,19 @@ std::string sortedTexts(size_t count) {
 TEST(FactconvMemory, HostileInputsStayWithinTheirBounds) {
     if (kUnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address-space limit";
     std::vector<std::string> distinct;
-    for (size_t i = 0; i < 2048; ++i) distinct.push_back("p(v" + std::to_string(i) + ").\n");
+    std::vector<std::string> variables;  // each a variable to the grounder, kept as a word
+    for (size_t i = 0; i < 2048; ++i) {
+        distinct.push_back("p(v" + std::to_string(i) + ").\n");
+        variables.push_back("p(V" + std::to_string(i) + ").\n");
+    }
     const MemoryCase cases[] = {
         {"a long name of no symbol", {"P"}, "", {"a"}, 120 * MiB, ".\np(b).\n", 1.2, 1.2, "Data:\nP = {B}\n"},
         {"an unclosed string", {"P"}, "\"", {"a"}, 120 * MiB, "\np(b).\n", 1.2, 1.2, "Data:\nP = {B}\n"},
         {"a pool of one text", {"P"}, "p(a", {";a"}, 15 * MiB / 2, ").\n", 2.0, 2.0, "Data:\nP = {A}\n"},
         {"a pool of empty alternatives", {"P"}, "p(", {";"}, 4 * MiB, ").\n", 2.0, 2.0, "Data:\nP = {}\n"},
         {"repeated facts of 2048 texts", {"P"}, "", distinct, 8 * MiB, "", 0.0, 0.0,
+         "Data:\nP = {" + sortedTexts(2048) + "}\n"},
+        {"repeated facts of 2048 variables", {"P"}, "", variables, 8 * MiB, "", 0.0, 0.0,
          "Data:\nP = {" + sortedTexts(2048) + "}\n"},
     };
     for (const MemoryCase& c : cases) {
